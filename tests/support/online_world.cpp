@@ -50,6 +50,9 @@ std::string lower(std::string s) {
     return s;
 }
 
+// A flag as the game's requests carry it: true, 1 or the text "true".
+bool truthy(const json& v) { return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() != 0) || text(v) == "true"; }
+
 std::string eggKey(const json& un, const json& ceid) { return text(un) + "#" + text(ceid); }
 
 bool contains(const json& list, const std::string& name) {
@@ -94,6 +97,11 @@ World::World(const std::string& seeds) {
                     {"accepted", json::array({inv["UN"]})}, {"invitee", inv.value("to", "*")},
                     {"currentuser", inv.value("currentuser", text(inv["UN"]))}, {"lasttransfertime", t - inv.value("ageSeconds", 0.0)},
                     {"created", t - inv.value("ageSeconds", 0.0)}, {"MultiEggData", inv["MultiEggData"]}, {"MultiEggFeed", json::array()}};
+        // A referral egg: asked for by its maker's name (the friend code), never a plain invitation.
+        if (inv.value("referral", false)) {
+            egg["isReferral"] = true;
+            egg["invitee"] = "";
+        }
         for (auto f : inv.value("MultiEggFeed", json::array())) {
             f["timestamp"] = t - f.value("age", 0.0);
             f.erase("age");
@@ -442,7 +450,21 @@ json World::handle(const std::string& request, const json& f, const json& client
         state_["eggs"][eggKey(egg["UN"], egg["CEID"])] = egg;
         return ok({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}});
     }
-    if (request == "getmultiplayerinvites") return ok(invitationsFor(un));
+    if (request == "getmultiplayerinvites") {
+        if (!truthy(f.value("isReferral", json()))) return ok(invitationsFor(un));
+        // The referral egg its maker (UN: the code the player typed) offers.
+        json list = json::array();
+        for (const auto& [key, egg] : state_["eggs"].items()) {
+            if (!egg.value("isReferral", false) || egg.value("deleted", false) || !contains(egg["owners"], un)) continue;
+            json data = egg["MultiEggData"];
+            data["owners"] = egg["owners"];
+            list.push_back({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}, {"currentuser", egg["currentuser"]}, {"isReferral", true},
+                            {"lasttransfertime", egg["lasttransfertime"]}, {"eggCreatedTime", egg["created"]},
+                            {"MultiEggData", data}, {"MultiEggFeed", egg["MultiEggFeed"]}});
+        }
+        list.push_back({{"currServerTime", t}});
+        return ok(list);
+    }
     // The invitee's pending invitations (the inviter asks about the player it names).
     if (request == "checknuminvites") return ok({{"numInvites", invitationsFor(text(f.value("username", json(un)))).size()}});
     if (request == "getmultiplayeregglist") {
@@ -459,12 +481,16 @@ json World::handle(const std::string& request, const json& f, const json& client
             data["owners"] = egg["owners"];
             list.push_back({{"UN", egg["UN"]}, {"CEID", egg["CEID"]}, {"currentuser", egg["currentuser"]},
                             {"lasttransfertime", egg["lasttransfertime"]}, {"eggCreatedTime", egg["created"]},
-                            {"MultiEggData", data}, {"MultiEggFeed", egg["MultiEggFeed"]}});
+                            {"MultiEggData", data}, {"MultiEggFeed", egg["MultiEggFeed"]}, {"isReferral", egg.value("isReferral", false)}});
         }
         list.push_back({{"currServerTime", t}});
         return ok(list);
     }
     json* egg = eggOf();
+    // A referral's accept names the code (its maker), not the egg's keys.
+    if (!egg && request == "acceptmultiplayerinvite" && truthy(f.value("isReferral", json())))
+        for (auto& [key, e] : state_["eggs"].items())
+            if (e.value("isReferral", false) && !e.value("deleted", false) && contains(e["owners"], text(f.value("code", json())))) egg = &e;
     if (request == "acceptmultiplayerinvite") {
         if (!egg || egg->value("deleted", false)) return fail(nr::kResultMultiplayerEggNotExists);
         const std::string who = text(f.value("localUser", json()));
@@ -472,7 +498,8 @@ json World::handle(const std::string& request, const json& f, const json& client
         if (contains((*egg)["accepted"], who)) return fail(nr::kResultUserAlreadyAccepted);
         if (text(f.value("accept", json("true"))) == "true") {
             (*egg)["accepted"].push_back(who);
-            if (!contains((*egg)["owners"], who)) (*egg)["owners"].push_back(who);
+            // A referral egg keeps its code among the owners: the taker's game puts its name there.
+            if (!contains((*egg)["owners"], who) && !egg->value("isReferral", false)) (*egg)["owners"].push_back(who);
         } else {
             (*egg)["declined"].push_back(who);
         }

@@ -115,14 +115,36 @@ std::string killFault(const Value& shown, const Value& saved) {
 
 namespace {
 
-// What the game showed with each paid insta-hatch done: the egg gone as hatched, its creature
-// (of the type the game started again with) in the yard.
-Value hatchedAsPaid(const Value& shown, const Value& now) {
+bool listed(const Value& list, const std::string& entry) {
+    for (size_t i = 1; list.isTable() && i <= list.length(); ++i)
+        if (list[static_cast<int>(i)].toString("") == entry) return true;
+    return false;
+}
+
+// The price a marked egg's summary holds ({"charms": n} or {"coins": n}; true when unknown).
+std::pair<const char*, double> priceOf(const Value& mark) {
+    for (const char* k : {"charms", "coins"})
+        if (mark[k].isNumber()) return {k, mark[k].toNumber()};
+    return {"charms", 0};
+}
+
+// What the game showed with each paid insta-hatch delivered as the game started again holds it:
+// the egg gone as hatched with its creature (of the type the game started again with), or its
+// mark gone and its price back (the wallet as the game holds it now; paidHatchFault checks the sum).
+Value deliveredAsPaid(const Value& shown, const Value& now) {
     Value out = platform::jsonDecode(platform::jsonEncode(shown));
     if (!shown["eggs"].isTable()) return out;
     shown["eggs"].table()->forEach([&](const Value& id, const Value& e) {
         const std::string egg = id.toString();
-        if (!e["hatchPaid"].truthy() || now["eggs"][egg.c_str()].isTable() || !now["creatures"][egg.c_str()].isString()) return true;
+        if (!e["hatchPaid"].truthy()) return true;
+        const Value after = now["eggs"][egg.c_str()];
+        if (after.isTable()) {
+            if (after["hatchPaid"].truthy()) return true;
+            out["eggs"][egg.c_str()].set("hatchPaid", Value());
+            for (const char* k : {"coins", "charms"}) out.set(k, now[k]);
+            return true;
+        }
+        if (!now["creatures"][egg.c_str()].isString()) return true;
         out["eggs"].set(egg, Value());
         if (!out["gone"].isTable()) out.set("gone", arr({}));
         out["gone"].table()->append("hatched " + egg);
@@ -134,6 +156,33 @@ Value hatchedAsPaid(const Value& shown, const Value& now) {
 }
 
 }  // namespace
+
+std::string paidHatchFault(const Value& shown, const Value& now) {
+    if (!shown["eggs"].isTable() || !now.isTable()) return {};
+    std::string why;
+    shown["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+        const std::string egg = id.toString();
+        if (!e["hatchPaid"].truthy()) return true;
+        const Value after = now["eggs"][egg.c_str()];
+        if (!after.isTable()) {
+            // Gone: hatched with its creature (the holding checks the rest).
+            if (!listed(now["gone"], "hatched " + egg) || !now["creatures"][egg.c_str()].isString())
+                why = "the egg " + egg + "'s paid hatch is gone without its creature";
+        } else if (after["hatchPaid"].truthy()) {
+            // Marked still: delivered only while its hatch plays.
+            if (now["hatching"].toString("") != egg)
+                why = "the egg " + egg + "'s paid hatch is not resumed: still marked, no hatch plays for it";
+        } else {
+            const auto [kind, price] = priceOf(e["hatchPaid"]);
+            const double back = now[kind].toNumber(0) - shown[kind].toNumber(0);
+            if (back < price || back <= 0)
+                why = "the egg " + egg + "'s paid mark is gone, the egg not hatched, and its " + num(price) + " " + kind +
+                      " are not back (" + num(back) + ")";
+        }
+        return why.empty();
+    });
+    return why.empty() ? std::string() : "started again, " + why;
+}
 
 Paid paidStep(const Value& before, const Value& answers) {
     Paid p;
@@ -150,13 +199,15 @@ Paid paidStep(const Value& before, const Value& answers) {
 
 std::string restartFault(const Value& shown, const Value& now, const Paid& paid) {
     if (!shown.isTable() || !shown["coins"].isNumber() || !now.isTable()) return {};
+    // A marked egg's hatch is delivered at the start (hatched, playing, or its price back).
+    if (std::string f = paidHatchFault(shown, now); !f.empty()) return f;
     const std::string have = holding(now, false);
     std::string want = holding(shown, false);
     if (want != have) {
         const bool paying = paid.before.isTable();
-        // A paid hatch resumed (done at the start: the egg's mark is what it bought, however long
-        // ago), or the paid step the kill cut short refunded (the game as before it, the money back).
-        if (holding(hatchedAsPaid(shown, now), false) == have) want = have;
+        // A paid hatch delivered at the start, or the paid step the kill cut short refunded (the
+        // game as before it, the money back).
+        if (holding(deliveredAsPaid(shown, now), false) == have) want = have;
         else if (paying && holding(paid.before, false) == have) want = have;
         else if (paying && now["coins"].toNumber(0) <= shown["coins"].toNumber(0) && now["charms"].toNumber(0) <= shown["charms"].toNumber(0))
             return "started again, a paid step's " + num(paid.coins) + " coins and " + num(paid.charms) +

@@ -43,11 +43,17 @@ struct Paid {
 };
 Paid paidStep(const platform::Value& before, const platform::Value& changes);
 
+// A paid insta-hatch (an egg of `shown` marked `hatchPaid`) at the next start (`now`, once the
+// first scene is reached): delivered when the egg hatched with its creature, its hatch plays
+// ("hatching" names it), or its mark is gone with its price back. A mark that merely outlived the
+// kill is no delivery. Empty when each holds.
+std::string paidHatchFault(const platform::Value& shown, const platform::Value& now);
+
 // The game started again on that save (seconds later) holds the same, an egg's status and its
 // needs moved on only by the game's own rules: the status as it likes (a feral egg found dead), a
 // need by at most kNeedDrift, and no egg, item, creature or flag gained or lost.
 // After a paid step (`paid`), the money it took is back with the game as before it, or what it
-// bought is in the game: the item, the stage, the egg's paid hatch (or the hatch done).
+// bought is in the game: the item, the stage, the paid hatch done or playing (paidHatchFault).
 std::string restartFault(const platform::Value& shown, const platform::Value& now, const Paid& paid = {});
 constexpr double kNeedDrift = 2000;  // of 100000: a few minutes of the fastest need's decay
 

@@ -204,6 +204,7 @@ public:
     std::string play() {
         try {
             startGame(save_.startTime);
+            checkPaidAtStart();
             stepStart_ = report_;
             for (step_ = 1; step_ <= o_.steps; ++step_) act();
             const int code = game_.finish();
@@ -416,6 +417,7 @@ private:
         if (code != 0) fail("the game closed itself and ended with " + std::to_string(code));
         log_.push_back("(closed; opened again)");
         startGame(testsupport::localIso(wall_ + 5));
+        toFirstScene(shown);
         if (const std::string f = exercise::restartFault(shown, report_, lastPaid_); !f.empty()) fail("opened again after it closed itself: " + f);
     }
 
@@ -446,6 +448,31 @@ private:
                  ") changed nothing on the screen");
     }
 
+    // A paid hatch the game showed is delivered where the player goes first: past the title (its
+    // play area), once the first scene has opened. The check then reads the game there.
+    void toFirstScene(const Value& shown) {
+        bool marked = false;
+        if (shown["eggs"].isTable())
+            shown["eggs"].table()->forEach([&](const Value&, const Value& e) {
+                marked = marked || e["hatchPaid"].truthy();
+                return !marked;
+            });
+        if (!marked) return;
+        log_.push_back("# a paid hatch was shown: on to the first scene");
+        tap(480, 300, 6000);
+        look();
+    }
+
+    // A save that holds a paid hatch cut short (the `paid-hatch` save, a kill's): the game delivers
+    // it where the player goes first, as after a kill of the run's own.
+    void checkPaidAtStart() {
+        const Value saved = testsupport::readSave(data_);
+        if (!saved.isTable()) return;
+        const Value shown = util::stepReport::summary(saved);
+        toFirstScene(shown);
+        if (const std::string f = exercise::paidHatchFault(shown, report_); !f.empty()) fail("at the start: " + f);
+    }
+
     // A kill as a phone's system ends an app: SIGKILL, no word to the game. The saved game must
     // hold what the game showed (coins, charms, items, eggs with their needs, the eggs gone, the
     // creatures, the tutorial's steps), and the game must start again on it and go on.
@@ -472,6 +499,7 @@ private:
                 fail(f);
         // Opened again a little later.
         startGame(testsupport::localIso(wall_ + 5));
+        toFirstScene(shown);
         if (const std::string f = exercise::restartFault(shown, report_, lastPaid_); !f.empty()) fail("after a kill: " + f);
     }
 };

@@ -49,6 +49,42 @@ void addEgg(game::Application& app, int basket, const char* name) {
                            [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
 }
 
+// The insta-hatch bought in the care scene and the game killed a second into the hatch: the title's
+// play area, the neighbourhood's house, the nursery's basket, the insta-hatch button, the store
+// popup's buy (pressed twice: it opens, then confirms).
+constexpr const char* kBuyInstaHatch = R"([{"wait": 3500},
+    {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"}, {"wait": 4000},
+    {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"}, {"wait": 2000},
+    {"touch": [480, 450], "phase": "began"}, {"touch": [480, 450], "phase": "ended"}, {"wait": 3000},
+    {"touch": [148, 178], "phase": "began"}, {"touch": [148, 178], "phase": "ended"}, {"wait": 1500},
+    {"touch": [570, 508], "phase": "began"}, {"touch": [570, 508], "phase": "ended"}, {"wait": 500},
+    {"touch": [570, 508], "phase": "began"}, {"touch": [570, 508], "phase": "ended"}, {"wait": 4000}])";
+constexpr int kBuyWaitStep = 19;  // the last wait: the hatch under way
+
+}  // namespace
+
+bool makeSave(const std::string& name, const std::string& dir, const std::string& self, const std::string& exe,
+              const std::string& sources, std::string* why);
+
+namespace {
+
+bool makePaidHatch(const std::string& dir, const std::string& self, const std::string& exe, const std::string& sources,
+                   std::string* why) {
+    if (!makeSave("insta", dir, self, exe, sources, why)) return false;
+    const std::string script = dir + "-buy.json", log = dir + ".log";
+    if (!platform::writeFile(script, kBuyInstaHatch)) {
+        *why = "the purchase's script could not be written";
+        return false;
+    }
+    const int code = runChild({exe, "--headless", "--data-dir", dir, "--start-time", "2027-03-04T15:00:00", "--script", script},
+                              {"ASAN_OPTIONS=detect_leaks=0", "HW_KILL_AT_STEP=" + std::to_string(kBuyWaitStep) + "+1000"}, log);
+    if (code != 128 + SIGKILL) {
+        *why = "hatchwell ended with " + std::to_string(code) + " buying the insta-hatch (see " + log + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<SaveKind>& saveKinds() {
@@ -62,6 +98,9 @@ const std::vector<SaveKind>& saveKinds() {
         {"first-day", "the folder the whole first day's journey leaves (a hatched creature, the next egg)",
          "2027-03-02T09:00:00"},
         {"online", "the first day's folder signed up in the test online world by its journey", "2027-03-02T18:00:00"},
+        {"insta", "a returning player with 600 charms: the egg's insta-hatch in reach in the care scene", "2027-03-04T15:00:00"},
+        {"paid-hatch", "that player killed a second into the egg's paid insta-hatch (200 charms taken, the egg marked)",
+         "2027-03-04T15:10:00"},
     };
     return kinds;
 }
@@ -90,6 +129,8 @@ int makeSaveHere(const std::string& name, const std::string& dir) {
             app.manager->currentuser->adjustCoins(tbl({{"coins", 5000}}));
             app.manager->currentuser->adjustCharms(tbl({{"charms", 400}}));
         };
+    } else if (name == "insta") {
+        more = [](game::Application& app) { app.manager->currentuser->adjustCharms(tbl({{"charms", 600}})); };
     } else if (name != "returning") {
         return 2;
     }
@@ -134,6 +175,7 @@ bool makeSave(const std::string& name, const std::string& dir, const std::string
         if (code != 0) *why = "the online world's journey ended with " + std::to_string(code) + " (see " + log + ")";
         return code == 0;
     }
+    if (name == "paid-hatch") return makePaidHatch(dir, self, exe, sources, why);
     if (name == "mid-tutorial" || name == "first-day") {
         const std::string shots = dir + "-shots";
         fs::create_directories(shots);

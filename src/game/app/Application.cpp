@@ -56,6 +56,7 @@
 #include "game/util/data2json.h"
 #include "platform/value/json.h"
 #include "game/popups/hauntingStarted.h"
+#include "game/hatch/paidHatch.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
@@ -240,6 +241,7 @@ void Application::init(const Value& options) {
     tutorial = addons::addonTutorial::create();
     shelfGroup = tutorial->shelfGroup;
     popups::hauntingStarted::install();
+    hatch::paidHatch::install();  // a paid hatch a kill cut short ends on the first scene reached
     step("addonTutorial");
     comps::TrailLineVFX::registerMaker();  // the trails' ribbons, drawn by the effect kit
     displayeffects = addons::applyDisplayEffects(self);

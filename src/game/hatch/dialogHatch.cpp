@@ -110,6 +110,8 @@ void dialogHatch::init(const Value& options) {
     dialogBase::init(options);
     if (!built) return;
     data::models::appSession().set("room", Value());
+    // The egg whose hatch plays (the exerciser's report names it: a paid hatch under way).
+    data::models::appSession().set(kHatchingKey, Value(egg->_id));
     if (auto& audio = addons::addonAudio::service()) {
         audio->loadStream("bgm_minigame_fast");
         for (const char* s : {"hatchrewards_start_amb", "hatchrewards_explosion", "hatchrewards_congrats_text",
@@ -134,8 +136,18 @@ void dialogHatch::init(const Value& options) {
         }
         return {};
     });
-    egg->tallyGrades(true);
-    platform::runtime().dispatchEvent(tbl({{"name", HATCHED_EVENT}, {"egg", Value(egg)}}));
+    // Counted once an egg: a hatch played again after a kill (its egg still in the house) tallies
+    // nothing and tells the badges nothing a second time. The mark reaches the file in this
+    // frame's write, with what the count changed (badge progress, their charms).
+    const bool counted = egg->data[kCountedMark].truthy();
+    if (!counted) {
+        egg->tallyGrades(true);
+        platform::runtime().dispatchEvent(tbl({{"name", HATCHED_EVENT}, {"egg", Value(egg)}}));
+        egg->data.set(kCountedMark, true);
+        egg->persistChange();
+    } else {
+        Log::info("dialogHatch: the hatch of {} was counted before; it plays without counting", egg->_id);
+    }
     auto user = data::models::sessionUser();
     Value slot = egg->data["slot"];
     if (user && contains(user->data["referralBaskets"], slot)) {
@@ -147,7 +159,8 @@ void dialogHatch::init(const Value& options) {
     if (egg->data["isMultiplayer"].truthy()) recordSharedEgg();
     if (user) {
         Value nestara = user->data["nestara"];
-        if (nestara.isTable()) listOf(nestara, "myFeed").table()->append(tbl({{"TS", data::models::modelEgg::now()}, {"ACT", "hatched"}}));
+        if (nestara.isTable() && !counted)
+            listOf(nestara, "myFeed").table()->append(tbl({{"TS", data::models::modelEgg::now()}, {"ACT", "hatched"}}));
         user->dirty = true;
     }
     if (!data::models::tutorialDone()) egg->setMaxScores();
@@ -326,6 +339,7 @@ void dialogHatch::teardown() {
     scene = nullptr;
     // The hatch's own creature goes with it (the backyard draws its own of the egg), also when
     // the hatch is left midway or the game quits.
+    if (egg && data::models::appSession()[kHatchingKey] == Value(egg->_id)) data::models::appSession().set(kHatchingKey, Value());
     if (critter) {
         Value session = data::models::appSession();
         if (session["critter"].as<comps::critter>() == critter) session.set("critter", Value());

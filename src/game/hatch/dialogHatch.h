@@ -29,6 +29,10 @@ class dialogHatch : public dialogBase, public hatch::HatchHost {
 public:
     static constexpr const char* kModulePath = "dialogHatch";
     static constexpr const char* HATCHED_EVENT = "evtEggHatched";
+    // On the egg's record once its hatch was counted (grades tallied, HATCHED_EVENT sent).
+    static constexpr const char* kCountedMark = "hatchCounted";
+    // The application session's key naming the egg whose hatch is up.
+    static constexpr const char* kHatchingKey = "hatching";
     static constexpr const char* INSTAHATCH_PRODUCT = "PZ_PID_InstaHatch";
 
     static std::shared_ptr<dialogHatch> create(const platform::Value& options = {}) {

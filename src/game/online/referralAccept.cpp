@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -187,9 +188,11 @@ bool addFriendFrom(const std::shared_ptr<data::models::modelUser>& user, const s
         }
         if (!nestara["friends"].isTable()) nestara.set("friends", platform::arr({}));
         auto text = [](const Value& v) { return v.isString() && v.str().size() <= 64 ? v : Value(""); };
-        auto number = [](const Value& v) { return v.isNumber() ? v : Value(0); };
+        auto number = [](const Value& v) { return v.isNumber() && std::isfinite(v.toNumber()) ? v : Value(0); };
+        // Hearts and house type come as numbers from finduser (as text from older hosts): either is kept.
+        auto count = [&](const Value& v) { return v.isNumber() ? number(v) : text(v); };
         nestara["friends"].table()->append(
-            tbl({{"UN", referrer}, {"AI", number(r["AI"])}, {"H", text(r["H"])}, {"HT", text(r["HT"])}, {"N", text(r["N"])}}));
+            tbl({{"UN", referrer}, {"AI", number(r["AI"])}, {"H", count(r["H"])}, {"HT", count(r["HT"])}, {"N", text(r["N"])}}));
         user->data.set("addRefFriend", Value());
         return true;
     }

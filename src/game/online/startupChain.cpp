@@ -192,9 +192,14 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
     const double known = whole(code["lastUseCount"], kMaxCount).value_or(0);
     const auto count = whole(r["resultdata"]["RUC"], kMaxCount);
     if (!count && !r["resultdata"]["RUC"].isNil()) Log::error("syncreferralcode: RUC is no whole number; ignored");
-    if (count && *count > known) {
-        const double more = *count - known;
-        const double each = data::models::tuning("REFERRAL_REFERREE_REWARD", 5);
+    // One message pays at most kMaxRewardQuantity charms: the uses past that are paid by the next
+    // syncs, so lastUseCount never moves past a use not paid.
+    const double each = data::models::tuning("REFERRAL_REFERREE_REWARD", 5);
+    const double payable = each > 0 ? std::floor(data::models::modelUser::kMaxRewardQuantity / each) : 0;
+    const double more = count && *count > known ? std::min(*count - known, payable) : 0;
+    if (count && *count > known && more < *count - known)
+        Log::warn("syncreferralcode: {} new uses, {} paid now (one message's most); the rest at the next sync", *count - known, more);
+    if (more > 0) {
         u->insertMessage(tbl({{"message", tbl({{"type", "referral reward"},
                                                {"subject", L("REFERRAL_REWARD_REFERREE_MESSAGE_SUBJECT")},
                                                {"sender", L("REFERRAL_REWARD_REFERREE_MESSAGE_SENDER")},
@@ -209,7 +214,7 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
         Log::info("syncreferralcode: the server counts {} uses, fewer than the {} known; kept", *count, known);
     }
     code.set("lastSyncTimestamp", now());
-    if (count && *count > known) code.set("lastUseCount", *count);
+    if (more > 0) code.set("lastUseCount", known + more);
     markUser();
     if (skipShare)
         later(&StartupChain::setupCheckGiveaway);

@@ -87,7 +87,12 @@ Value summary(const Value& rec) {
             for (const char* need : {"food", "mood", "energy", "clean1", "clean2", "clean3", "clean4", "hp"})
                 if (e[need].isNumber()) egg.set(need, e[need]);
             // An insta-hatch paid for and not yet hatched: what the charms bought, held by the egg.
-            if (e["instaHatchPaid"].truthy()) egg.set("hatchPaid", true);
+            // Its price with it ({"charms": 200}), so a price given back is told from one kept.
+            if (const Value mark = e["instaHatchPaid"]; mark.truthy()) {
+                Value price = tbl({});
+                if (mark.isTable() && mark["amount"].isNumber()) price.set(mark["charms"].truthy() ? "charms" : "coins", mark["amount"]);
+                egg.set("hatchPaid", price.table()->keyedSize() ? price : Value(true));
+            }
             eggs.set(id.toString(), egg);
             return true;
         });
@@ -132,6 +137,8 @@ std::string line() {
     // A save handed over and not yet on disk: a kill now would lose it through no fault of the frame.
     out.set("writing", qvl1100::qvSaveWriter::shared().busy());
     if (app && app->currentView) out.set("view", app->currentView->name);
+    // The egg whose hatch plays now (the hatch dialog's), if any: a paid hatch resumed shows here.
+    if (app && app->session["hatching"].isString()) out.set("hatching", app->session["hatching"]);
     return platform::jsonEncode(out);
 }
 

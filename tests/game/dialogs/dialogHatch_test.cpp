@@ -1,6 +1,8 @@
 // The hatch dialog as the stat engine opens it on "forcehatch": what it records once per opening,
 // the finish that closes first, charges an insta-hatch once and pays the rewards once, the refusal
 // without a creature, and a shared egg's requests kept in the retry lists when offline.
+#include <functional>
+
 #include "game/dialogs/app_fixture.h"
 #include "game/hatch/hatch_continue.h"
 
@@ -8,10 +10,13 @@
 #include "game/addons/addonTutorial.h"
 #include "game/comps/actor/critter.h"
 #include "game/hatch/dialogHatch.h"
+#include "game/hatch/paidHatch.h"
+#include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/icons.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
+#include "platform/value/json.h"
 
 using namespace testdialogs;
 using comps::dialogHatch;
@@ -79,14 +84,14 @@ TEST_F(HatchDialogTest, PlaysToTheBackyardAndPaysTheRewardsOnce) {
     EXPECT_EQ(egg->data["status"], Value("hatched"));
     EXPECT_FALSE(egg->watch());
     // A save from before that still holds the egg unhatched, its rewards given: a second opening
-    // records its hatch again but pays nothing more.
+    // counts nothing again (its hatch was counted) and pays nothing more.
     egg->data.set("status", "idle");
     user()->data["eggs"].table()->append(Value(egg->_id));
     ASSERT_TRUE(egg->watch());
     forceHatch(egg);
     auto again = hatchDialog();
     ASSERT_TRUE(again);
-    EXPECT_EQ(hatched, 2);
+    EXPECT_EQ(hatched, 1);
     pressContinue(again);
     EXPECT_DOUBLE_EQ(user()->getCoins(), coins + reward);
 }
@@ -215,5 +220,92 @@ TEST_F(HatchDialogTest, TheCreatureBecomesTheAvatarUntilTheFirstHatchAfterTheTut
         ASSERT_TRUE(app->tutorial && app->tutorial->layer);
         EXPECT_EQ(app->sharesheet->parent(), app->tutorial->layer);
         EXPECT_FALSE(app->sharesheet->enabled);
+    }
+}
+
+// A hatch opened again after it was cut short (a kill or an exit in the middle of it, the egg still
+// in the house) counts nothing twice: one grade tally, one "evtEggHatched", one feed entry; the
+// mark that says so is on the egg's record from the first opening.
+TEST_F(HatchDialogTest, AHatchOpenedAgainCountsOnce) {
+    user()->sess("tutAll", "done");
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    int hatched = 0;
+    platform::runtime().addEventListener(dialogHatch::HATCHED_EVENT, [&](const Value&) {
+        ++hatched;
+        return Value();
+    });
+    const std::string untallied = platform::jsonEncode(egg->data["grades"]);
+    std::string tallied;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        forceHatch(egg);
+        auto d = hatchDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(hatched, 1);
+        if (opening == 1) tallied = platform::jsonEncode(egg->data["grades"]);
+        EXPECT_NE(tallied, untallied) << "the first opening tallies the grades";
+        EXPECT_EQ(platform::jsonEncode(egg->data["grades"]), tallied) << "one checkpoint, at the first opening";
+        EXPECT_EQ(user()->data.path("nestara.myFeed").length(), 1u);
+        EXPECT_TRUE(egg->data[dialogHatch::kCountedMark].truthy());
+        if (opening < 3) {
+            addons::addonDialog::closeDialog(Value(d->id));
+            run(100);
+            ASSERT_TRUE(egg->watch());
+        } else {
+            pressContinue(d);
+        }
+    }
+    EXPECT_EQ(hatched, 1);
+}
+
+// A paid insta-hatch cut short (the price taken, the egg marked and made ready to hatch, as the
+// button leaves it) at the next start past the tutorial: a hatch that can play ends for nothing
+// more; one that cannot (a shared egg, a dead one) gives the price back, clears the mark and puts
+// the egg's hatch time back, and no dialog opens.
+TEST_F(HatchDialogTest, APaidHatchCutShortEndsAtTheStartOrIsRefunded) {
+    struct Case {
+        const char* what;
+        std::function<void(data::models::modelEgg&)> make;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"an egg of the house", [](data::models::modelEgg&) {}, true},
+        {"a shared egg", [](data::models::modelEgg& e) { e.data.set("isMultiplayer", true); }, false},
+        {"a dead egg", [](data::models::modelEgg& e) { e.data.set("status", "dead"); }, false},
+    };
+    user()->sess("tutAll", "done");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        const double created = egg->data["created"].toNumber();
+        user()->adjustCharms(tbl({{"charms", 400 - user()->getCharms()}}));
+        egg->data.set("originalcreated", created);
+        egg->data.set("created", created - 1e6);
+        egg->data.set(comps::ButtonInstaHatch::kPaidMark, tbl({{"amount", 200}, {"charms", true}}));
+        egg->unwatch();
+        c.make(*egg);
+        EXPECT_EQ(hatch::paidHatch::decide(*egg), c.plays ? "hatch" : "refund");
+        EXPECT_EQ(hatch::paidHatch::resume(), c.plays);
+        auto d = hatchDialog();
+        if (c.plays) {
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->egg, egg);
+            EXPECT_TRUE(d->instahatch);
+            EXPECT_FALSE(hatch::paidHatch::resume()) << "one hatch at a time";
+            pressContinue(d);
+            EXPECT_DOUBLE_EQ(user()->getCharms(), 400) << "nothing charged again";
+            EXPECT_EQ(egg->data["status"], Value("hatched"));
+        } else {
+            EXPECT_FALSE(d);
+            EXPECT_DOUBLE_EQ(user()->getCharms(), 600) << "the price back";
+            EXPECT_DOUBLE_EQ(egg->data["created"].toNumber(), created) << "the hatch time as before the purchase";
+            EXPECT_FALSE(hatch::paidHatch::resume()) << "given back once";
+            EXPECT_DOUBLE_EQ(user()->getCharms(), 600);
+        }
+        EXPECT_TRUE(egg->data[comps::ButtonInstaHatch::kPaidMark].isNil());
+        app->gotoView("com.vantorel.zariri.views.vBoot");
+        run(100);
     }
 }

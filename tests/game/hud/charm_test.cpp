@@ -281,6 +281,10 @@ struct InstaHatchTest : HudFixture {
         button = comps::ButtonInstaHatch::create(tbl({{"parent", obj(host)}, {"egg", Value(egg)}, {"x", 480}, {"y", 320}}));
         ASSERT_TRUE(button);
     }
+    void makeButtonFor(const std::shared_ptr<data::models::modelEgg>& e) {
+        button = comps::ButtonInstaHatch::create(tbl({{"parent", obj(host)}, {"egg", Value(e)}, {"x", 480}, {"y", 320}}));
+        ASSERT_TRUE(button);
+    }
     std::shared_ptr<comps::dialogHatch> hatchDialog() const {
         return std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
     }
@@ -344,6 +348,37 @@ TEST_F(InstaHatchTest, ASuspendAndAStopMidSequenceNeverGiveAFreeHatch) {
     ASSERT_TRUE(again);
     EXPECT_DOUBLE_EQ(again->data["created"].toNumber(), readyCreated);  // still ready to hatch
     EXPECT_TRUE(again->data["instaHatchPaid"].truthy());                 // and paid for
+}
+
+// An egg whose insta-hatch was paid and cut short (the mark kept through a kill): its button asks
+// no price again and never does nothing: the hatch plays, ending for nothing more.
+TEST_F(InstaHatchTest, AnEggPaidBeforeHatchesAtTheTapForNothingMore) {
+    user()->sess("tutAll", "done");
+    setCharms(250);
+    makeButton();
+    press(button->button);
+    run(600);
+    confirmPopup();
+    auto d = hatchDialog();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(egg->data["instaHatchPaid"].truthy());
+    addons::addonDialog::closeDialog(Value(d->id));  // cut short, the mark kept
+    run(100);
+    ASSERT_TRUE(egg->watch());
+    makeButtonFor(egg);
+    press(button->button);
+    run(600);
+    EXPECT_FALSE(activePopup()) << "no price asked again";
+    auto again = hatchDialog();
+    ASSERT_TRUE(again) << "the button did nothing";
+    EXPECT_TRUE(again->instahatch);
+    auto s = again->scene;
+    ASSERT_TRUE(s && s->ContinueButton);
+    testhatch::toLastContinue(s, run, [s] { s->ContinueButton->trigger(); });
+    s->ContinueButton->trigger();
+    run(300);
+    EXPECT_DOUBLE_EQ(user()->getCharms(), 50) << "charged once";
+    EXPECT_TRUE(egg->data["instaHatchPaid"].isNil());
 }
 
 TEST_F(InstaHatchTest, TooFewCharmsOrACancelCostNothing) {

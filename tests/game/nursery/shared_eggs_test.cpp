@@ -298,7 +298,8 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     s.acceptAnswer = tbl({{"resultcode", 0}, {"resultdata", tbl({{"UN", "ann"}, {"CEID", "7"}})}});
     s.listAnswer = tbl({{"resultcode", 0}, {"resultdata", platform::arr({listEntry()})}});
     s.findPages = {tbl({{"resultcode", 0}, {"cancontinue", 1}, {"resultdata", platform::arr({tbl({{"UN", "annie"}})})}}),
-                   tbl({{"resultcode", 0}, {"resultdata", platform::arr({tbl({{"UN", "ann"}, {"AI", 3}, {"H", "standard"}, {"HT", "standard"}, {"N", "Ann"}})})}})};
+                   // finduser's row as the world sends it: hearts and house type are numbers.
+                   tbl({{"resultcode", 0}, {"resultdata", platform::arr({tbl({{"UN", "ann"}, {"AI", 3}, {"H", 10}, {"HT", 1}, {"N", "Ann"}})})}})};
     testonline::answer(s.answer());
     std::optional<online::referralAccept::Done> done;
     online::referralAccept::run(house(), [&](const online::referralAccept::Done& d) { done = d; });
@@ -318,7 +319,11 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     EXPECT_EQ(u->data["referralBaskets"][1].toInt(), 3);
     EXPECT_EQ(s.finds, 2);
     ASSERT_EQ(u->data["nestara"]["friends"].length(), 1u);
-    EXPECT_EQ(u->data["nestara"]["friends"][1]["N"], Value("Ann"));
+    const Value friendRow = u->data["nestara"]["friends"][1];
+    EXPECT_EQ(friendRow["N"], Value("Ann"));
+    EXPECT_EQ(friendRow["AI"], Value(3));
+    EXPECT_EQ(friendRow["H"], Value(10)) << "the partner's hearts, as a friend added in the browser has them";
+    EXPECT_EQ(friendRow["HT"], Value(1));
     EXPECT_EQ(s.updates, 1);
     // The egg goes back to the world as its snapshot, not as the saved record.
     const Value sent = s.updateRequests.at(0)["MultiEggData"];

@@ -3,6 +3,8 @@
 // answer may not change, and the wait while another request holds the slot.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/online/addonNestara.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/nestara.h"
@@ -176,6 +178,43 @@ TEST_F(StartupChainTest, AnswersOutOfBoundsChangeNothing) {
         EXPECT_TRUE(hearted.empty());
         EXPECT_EQ(n["spellEvents"]["spells"].length(), c.spellEgg == Value("mine") ? 1u : 0u);
         EXPECT_EQ(sent("removeevents").length(), 1u) << "what the server handed over still goes back";
+        lib->operations.clear();
+        lib->sentRecords.clear();
+    }
+}
+
+// A use count beyond what one message can pay (1e6 charms) is paid as far as one message goes;
+// lastUseCount stops at the last use paid, and the next syncs pay the rest, never past the count.
+TEST_F(StartupChainTest, AUseCountBeyondOneMessagesPayIsPaidInPartsAndNeverSkipped) {
+    const double each = data::models::tuning("REFERRAL_REFERREE_REWARD", 5);
+    ASSERT_GT(each, 0);
+    const double most = std::floor(data::models::modelUser::kMaxRewardQuantity / each);
+    const double count = 1 + most + 3;  // one known, then one message's most and three more
+    user()->data.set("friendCode", tbl({{"code", "RCODE"}, {"lastUseCount", 1}}));
+    double paid = 0;
+    for (const double wantKnown : {1 + most, count, count}) {
+        SCOPED_TRACE(wantKnown);
+        const size_t mails = user()->data["messages"].length();
+        user()->data["friendCode"].set("lastSyncTimestamp", Value());
+        answers["syncreferralcode"] = tbl({{"RUC", count}});
+        app->nestara->sendSharedData();
+        run(500);
+        const double before = paid;
+        paid = 0;
+        for (size_t i = 1; i <= user()->data["messages"].length(); ++i) {
+            const Value m = user()->data["messages"][static_cast<int>(i)];
+            if (m["type"] != Value("referral reward")) continue;
+            const double q = m["items"][1]["quantity"].toNumber(0);
+            EXPECT_GT(q, 0) << "a thank-you with no charms";
+            EXPECT_LE(q, data::models::modelUser::kMaxRewardQuantity);
+            paid += q;
+        }
+        EXPECT_EQ(user()->data["friendCode"]["lastUseCount"].toNumber(), wantKnown);
+        EXPECT_EQ(paid, each * (wantKnown - 1)) << "every use counted is paid, once";
+        if (before == paid) {
+            EXPECT_EQ(wantKnown, count) << "a sync that paid nothing had nothing to pay";
+            EXPECT_EQ(user()->data["messages"].length(), mails);
+        }
         lib->operations.clear();
         lib->sentRecords.clear();
     }

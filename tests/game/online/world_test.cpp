@@ -10,6 +10,7 @@
 
 #include "game/online/invitationAccept.h"
 #include "game/online/invitations.h"
+#include "game/online/referralAccept.h"
 #include "support/real_time.h"
 
 using namespace testonline;
@@ -185,6 +186,48 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
     };
     EXPECT_EQ(named(Value(7)).length(), 2u);
     EXPECT_EQ(named(Value(8)).length(), 1u) << "only the time record";
+}
+
+// The referral egg: asked for by its code (the mailbox's referral-egg code, its second owner), never
+// listed as a plain invitation, and taken by the game's own road (the accept names the code, not
+// the egg's keys) into a basket, its maker a friend with her hearts and house type.
+TEST_F(WorldTest, TheReferralEggIsAskedForByItsCodeAndTheRoadEndsWithTheEggInTheNursery) {
+    const Value asked = ask([](online::ResultFn fn) {
+        online::socialActionGetMultiplayerInvites(tbl({{"UN", "mgold7"}, {"isReferral", true}}), fn);
+    });
+    ASSERT_EQ(code(asked), 0);
+    ASSERT_EQ(asked["resultdata"].length(), 2u) << "the referral egg, then the server time";
+    const Value first = asked["resultdata"][1];
+    EXPECT_TRUE(first["isReferral"].truthy());
+    EXPECT_TRUE(first["MultiEggData"].isTable());
+    EXPECT_EQ(first["UN"].toString(), "Marigold");
+    const Value plain = ask([](online::ResultFn fn) { online::socialActionGetMultiplayerInvites(tbl({{"UN", "Tansy"}}), fn); });
+    for (size_t i = 1; i <= plain["resultdata"].length(); ++i)
+        EXPECT_NE(plain["resultdata"][static_cast<int>(i)]["UN"].toString(), "Marigold") << "no plain invitation";
+
+    // The mailbox's code check stored the egg's keys; the nursery's acceptance runs the road.
+    auto u = user();
+    u->data["nestara"].set("userName", "Tansy");
+    u->data["nestara"].set("friends", platform::arr({}));
+    u->data.set("referralEggInvitedCode", "mgold7");
+    u->data.set("referralKey_UN", first["UN"]);
+    u->data.set("referralKey_CEID", first["CEID"]);
+    std::optional<online::referralAccept::Done> done;
+    online::referralAccept::run(data::models::sessionHouse(), [&](const online::referralAccept::Done& d) { done = d; });
+    for (int i = 0; i < 40 && !done; ++i) {
+        pollUntil([this] { return app->matLibrary->nestaraResultDataAvailable(); });
+        run(300);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->ending, online::referralAccept::Ending::Adopted) << "code " << done->resultCode;
+    ASSERT_TRUE(done->egg);
+    EXPECT_GT(done->basket, 0);
+    EXPECT_EQ(done->egg->data["MultiplayerCreator"].toString(), "Marigold");
+    const Value friends = u->data["nestara"]["friends"];
+    ASSERT_EQ(friends.length(), 1u);
+    EXPECT_EQ(friends[1]["UN"].toString(), "Marigold");
+    EXPECT_TRUE(friends[1]["H"].isNumber() && friends[1]["H"].toNumber() > 0) << "her hearts, as finduser sends them";
+    EXPECT_EQ(friends[1]["HT"].toNumber(), 1);
 }
 
 // Every road's connection check asks the online world the settings name, not the web service's

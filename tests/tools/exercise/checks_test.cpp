@@ -138,6 +138,9 @@ constexpr const char* kShown = R"({"coins": 120, "charms": 4, "items": {"fdgrape
     "gone": ["hatched e1", "died e0"], "creatures": {"e1": "normalcute"}, "tut": {"tutIntro": "done"},
     "eggs": {"e2": {"status": "normal", "stage": 2, "food": 50000, "clean1": 61300}}})";
 constexpr const char* kOther = "started again, the game holds other than it showed";
+constexpr const char* kNotResumed = "started again, the egg e2's paid hatch is not resumed";
+constexpr const char* kNotBack = "started again, the egg e2's paid mark is gone, the egg not hatched, and its 3 charms are not back";
+constexpr const char* kNoCreature = "started again, the egg e2's paid hatch is gone without its creature";
 
 // What a game started again on a kill's save may differ in, and what it may not.
 TEST(ExerciserRestart, OnlyTheGamesOwnRulesMoveWhatItShowed) {
@@ -174,13 +177,17 @@ TEST(ExerciserRestart, APaidStepCutShortResumesOrIsRefunded) {
             {"the coins kept, no item", R"({"items": {"fdgrapes": 1}})", kKept},
             {"the coins back and the item too", R"({"coins": 150})", kOther},
         }},
-        {"an insta-hatch paid with 3 charms", R"({"eggs": {"e2": {"hatchPaid": true}}})", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", {0, 3, {}}, {
-            {"the egg still marked", "{}", ""},
+        {"an insta-hatch paid with 3 charms", R"({"eggs": {"e2": {"hatchPaid": {"charms": 3}}}})", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", {0, 3, {}}, {
+            // The planted fault: the mark outlived the kill and nothing resumed the hatch.
+            {"the egg still marked, no hatch playing", "{}", kNotResumed},
+            {"the egg still marked, its hatch playing", R"({"hatching": "e2"})", ""},
+            {"the egg still marked, another egg's hatch playing", R"({"hatching": "e9"})", kNotResumed},
             {"the hatch done at the start", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"],
                 "creatures": {"e2": "normalshy"}})", ""},
             {"the charms back, no mark", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", ""},
-            {"the charms kept, the mark lost", R"({"eggs": {"e2": {"hatchPaid": "drop"}}})", kKept},
-            {"the charms kept, the egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kKept},
+            {"the charms kept, the mark lost", R"({"eggs": {"e2": {"hatchPaid": "drop"}}})", kNotBack},
+            {"one charm of three back, the mark lost", R"({"charms": 5, "eggs": {"e2": {"hatchPaid": "drop"}}})", kNotBack},
+            {"the charms kept, the egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kNoCreature},
         }},
         {"a growth paid with 2 charms", "{}", R"({"charms": 6, "eggs": {"e2": {"stage": 1}}})", {0, 2, {}}, {
             {"the stage in the save", "{}", ""},
@@ -196,11 +203,14 @@ TEST(ExerciserRestart, APaidStepCutShortResumesOrIsRefunded) {
         expectRestarts(shown.c_str(), paid, st.cases);
     }
     // The egg's mark outlives the step that paid: a hatch done at a later start is the same resume.
-    const std::string marked = platform::jsonEncode(with(kShown, R"({"eggs": {"e2": {"hatchPaid": true}}})"));
+    const std::string marked = platform::jsonEncode(with(kShown, R"({"eggs": {"e2": {"hatchPaid": {"charms": 3}}}})"));
     expectRestarts(marked.c_str(), {}, {
         {"a marked egg hatched at a later start", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"],
             "creatures": {"e2": "normalshy"}})", ""},
-        {"a marked egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kOther},
+        {"a marked egg's hatch playing at a later start", R"({"hatching": "e2"})", ""},
+        {"a marked egg refunded at a later start", R"({"charms": 7, "eggs": {"e2": {"hatchPaid": "drop"}}})", ""},
+        {"a marked egg left marked at a later start", "{}", kNotResumed},
+        {"a marked egg gone without its creature", R"({"eggs": {"e2": "drop"}, "gone": ["hatched e1", "died e0", "hatched e2"]})", kNoCreature},
     });
 }
 

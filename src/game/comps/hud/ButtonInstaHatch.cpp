@@ -10,6 +10,7 @@
 #include "game/data/nestara.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
+#include "game/data/shell.h"
 #include "game/data/storePrices.h"
 #include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
@@ -50,6 +51,11 @@ void ButtonInstaHatch::onTap(const Value& event) {
     if (!e->data["isMultiplayer"].truthy()) {
         auto user = data::models::sessionUser();
         const bool tutorial = !(user && user->sess("tutAll").toString("") == "done");
+        // Paid already (the hatch was cut short): no price is asked again, the hatch plays.
+        if (e->data[kPaidMark].truthy() && !tutorial) {
+            confirm(e, onPaid_);
+            return;
+        }
         openPurchase(tutorial);
         if (tutorial) platform::runtime().dispatchEvent(tbl({{"name", "evtTappedIntaHatch"}}));
         return;
@@ -82,13 +88,15 @@ bool ButtonInstaHatch::confirm(const std::shared_ptr<data::models::modelEgg>& e,
     auto user = data::models::sessionUser();
     auto price = data::storePrices::priceOf(data::storePrices::product(kProduct));
     if (!user || !e || !e->data.isTable() || !price) return false;
+    if (e->data[kPaidMark].truthy()) {
+        // Paid before and cut short: the hatch it bought plays now, for nothing more.
+        Log::info("ButtonInstaHatch: this egg's insta-hatch is paid already; its hatch plays");
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(e)}, {"fromHouse", false}, {"instahatch", true}}));
+        return true;
+    }
     const double held = price->charms ? user->getCharms() : user->getCoins();
     if (held < price->amount) {
         Log::info("ButtonInstaHatch: {} needed, {} held; no hatch", price->amount, held);
-        return false;
-    }
-    if (e->data[kPaidMark].truthy()) {
-        Log::warn("ButtonInstaHatch: this egg's insta-hatch is paid already");
         return false;
     }
     const Value createdBefore = e->data["created"];

@@ -9,6 +9,8 @@
 // sequence ends. So a suspend or an exit during the sequence leaves the price taken and the egg
 // ready to hatch, never a free hatch, and the price is never taken twice. `onPaid` runs with the
 // charge, before the saves, so what its owner records of the purchase reaches the disk with it.
+// A hatch cut short is finished at the next start (hatch/paidHatch); a tap on an egg already
+// marked (after the tutorial) asks no price again and plays its hatch at once.
 //
 // Options: parent, x (AS.w50), y (AS.h50), alpha (1), egg, onRelease, onPaid.
 

@@ -60,6 +60,13 @@ void play(const char* name) {
 void saveUser() {
     if (auto u = data::models::sessionUser()) u->save(true);
 }
+// The visit under way has paid (or answered what it asks): the mark goes to the file with the
+// payout, so a visit cut by a kill is not played again promising what it no longer pays.
+constexpr const char* kPaidMark = "paid";
+void markVisitPaid() {
+    Value r = addonPigWizards::record();
+    if (r.isTable() && r["activeEvent"]["name"].isString()) r["activeEvent"].set(kPaidMark, true);
+}
 // The giveaway's keys: the eligibility flag and the collected mark.
 std::string giveawayId() {
     const Value id = Bvalue("GIVEAWAY_ID");
@@ -276,7 +283,10 @@ void addonPigWizards::setUp() {
     bool known = false;
     for (size_t i = 1; i <= visits.length(); ++i) known = known || visits[static_cast<int>(i)]["name"] == active;
     const bool emptyCeremony = active == Value(kCeremony) && getBadgesForEvent().empty();
-    if (emptyCeremony || (active.isString() && active != Value(kCeremony) && !known)) {
+    // A visit that paid before the game was left is over: it would only promise again.
+    const bool paid = r["activeEvent"][kPaidMark].truthy();
+    if (paid) Log::info("pigwizards: the visit {} paid before the game was left; it is over", active.toString(""));
+    if (paid || emptyCeremony || (active.isString() && active != Value(kCeremony) && !known)) {
         r.set("activeEvent", tbl());
         popQueue();
     }
@@ -397,6 +407,7 @@ addonPigWizards::Page addonPigWizards::pageFrom(const Value& entry) {
             setLs(flag, true);
             if (!already && !googlePlay)
                 if (auto u = data::models::sessionUser()) u->adjustCharms(tbl({{"charms", B(like ? "likeUsEventReward" : "rateUsEventReward", 25)}}));
+            markVisitPaid();
             saveUser();
             analytics(like ? "fb_incent" : "review_incent", tbl({{"accepted", true}}));
         };
@@ -416,6 +427,7 @@ addonPigWizards::Page addonPigWizards::pageFrom(const Value& entry) {
                 u->adjustCoins(tbl({{"coins", coins}}));
                 u->adjustCharms(tbl({{"charms", charms}}));
             }
+            markVisitPaid();
             saveUser();
             analytics("pz_transfer", tbl({{"coins", coins}, {"charms", charms}}));
         };

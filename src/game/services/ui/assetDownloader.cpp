@@ -69,8 +69,13 @@ Value lsItem(const std::string& key) {
     return m ? m->getLSItem(key) : Value();
 }
 
+// The installed version and digests are what the next start asks the host with: each reaches the
+// file in this frame's write, with the install it records, never with a later save.
 void setLsItem(const std::string& key, const Value& v) {
-    if (auto* m = manager()) m->setLSItem(key, v);
+    if (auto* m = manager()) {
+        m->setLSItem(key, v);
+        m->requestSessionWrite();
+    }
 }
 
 }  // namespace
