@@ -2,6 +2,7 @@
 // exactly once however it ends: landing, a tap, a photo, the scene's end, a suspend.
 #include "game/microgames/mg_fixture.h"
 
+#include "game/comps/hud/coinDisplay.h"
 #include "game/fx/particles.h"
 #include "game/views/vGame.h"
 

@@ -355,17 +355,43 @@ TEST_F(EggBalanceInDevelopment, TheDialsOnTheStageHideForAPhotoAndGoWithTheGame)
     sv->postScreenCapFunc();
     EXPECT_FALSE(app->dbgt);
     app->addDebugBar();
-    // The "Pause" button is a recorded developer button, its label inside it; a tap on it holds
-    // the run, a second resumes it, which counts down again.
+    // The pause holds the run; the resume counts down again.
+    sv->pauseGame();
+    EXPECT_EQ(sv->state, "paused");
+    EXPECT_TRUE(sv->pauseText);
+    sv->resumeGame();
+    EXPECT_FALSE(sv->pauseText);
+    EXPECT_TRUE(until(sv, "playing"));
+    s->gotoRoom("playroom", true);
+    run(300);
+    EXPECT_EQ(stageDials(), 0);
+    EXPECT_FALSE(app->dbgt) << "the bar goes with the game";
+}
+
+// The "Pause" button is a recorded developer button with its label inside it: the difficulty
+// tapped, a tap on it holds the run and a second resumes it; leaving destroys it.
+TEST_F(EggBalanceInDevelopment, ThePauseButtonIsARecordedDeveloperButtonThatHoldsAndResumesTheRun) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    ASSERT_TRUE(until(sv, "selectwait"));
+    ASSERT_TRUE(sv->dialog);
+    run(400);  // the dialog faded in
+    tapOn(sv->dialog->gui->child(sv->dialog->gui->numChildren()));  // a difficulty
+    ASSERT_TRUE(until(sv, "playing")) << sv->state;
+    EXPECT_FALSE(sv->dialog);
+    ASSERT_TRUE(sv->pauseButton);
     ASSERT_EQ(sv->touchRects.size(), 1u);
     EXPECT_EQ(sv->touchRects[0].button, sv->pauseButton);
     const auto pb = sv->pauseButton->contentBounds();
     EXPECT_NEAR(sv->touchRects[0].width, pb.width(), 0.5);
     ASSERT_TRUE(sv->pauseButton->label());
-    EXPECT_LE(sv->pauseButton->label()->contentBounds().width(), pb.width() + 0.5) << "the label fits its button";
+    ASSERT_GE(sv->pauseButton->numChildren(), 1);
+    EXPECT_LE(sv->pauseButton->label()->contentBounds().width(), sv->pauseButton->child(1)->contentBounds().width() + 0.5)
+        << "the label fits its button";
     tapOn(sv->pauseButton);
     EXPECT_EQ(sv->state, "paused");
     EXPECT_TRUE(sv->pauseText);
+    run(600);  // past the button's lockout
     tapOn(sv->pauseButton);
     EXPECT_FALSE(sv->pauseText);
     EXPECT_TRUE(until(sv, "playing"));
@@ -374,8 +400,6 @@ TEST_F(EggBalanceInDevelopment, TheDialsOnTheStageHideForAPhotoAndGoWithTheGame)
     run(300);
     EXPECT_TRUE(sv->touchRects.empty());
     EXPECT_TRUE(button.expired() || !button.lock()->parent()) << "the developer buttons go with the game";
-    EXPECT_EQ(stageDials(), 0);
-    EXPECT_FALSE(app->dbgt) << "the bar goes with the game";
 }
 
 }  // namespace

@@ -236,8 +236,12 @@ std::shared_ptr<popups::kit::GameButton> svEggBalance::makebtn(const std::string
                                                        return true;
                                                    })}}));
     if (!b) return nullptr;
-    if (auto l = b->label(); l && l->width() > b->width() && b->width() > 0) {
-        const double k = b->width() / l->width();
+    // The button's width is its picture's (its group measures the label too).
+    double w = 0;
+    for (int i = 1; i <= b->numChildren(); ++i)
+        if (auto pic = std::dynamic_pointer_cast<platform::ImageObject>(b->child(i))) w = std::max(w, pic->width());
+    if (auto l = b->label(); l && w > 0 && l->width() > w) {
+        const double k = w / l->width();
         l->setScale(k, k);
     }
     if (auto into = parent ? parent : debugGroup) into->insert(b);

@@ -19,6 +19,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
+#include "game/services/hudCommon.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
@@ -47,6 +48,16 @@ bool& waiting() {
     return w;
 }
 
+// Of the files a desktop's share wrote, the picture (the last one: the message comes first).
+std::string savedPicture(const Value& files) {
+    std::string out;
+    for (size_t i = 1; files.isTable() && i <= files.length(); ++i) {
+        const std::string f = files[static_cast<int>(i)].toString("");
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0) out = f;
+    }
+    return out;
+}
+
 Services defaults() {
     Services s;
     s.friendCode = [] {
@@ -61,8 +72,23 @@ Services defaults() {
         return ok;
     };
     s.share = [](const Value& o) { return platform::native::share(o); };
+    s.showLoad = [] {
+        if (auto app = game::context()) app->showLoad(true, nullptr);
+    };
     s.hideLoad = [] {
         if (auto app = game::context()) app->hideLoad();
+    };
+    s.tell = [](const Value& answer) {
+        if (!game::context()) return;
+        const std::string action = answer["action"].toString("");
+        if (action == "failed") {
+            comps::hud::okPopup("SHARE_PICTURE_FAILED_TITLE", "SHARE_PICTURE_FAILED_BODY");
+            return;
+        }
+        // A phone's sheet answers without files: it showed itself.
+        const std::string where = savedPicture(answer["files"]);
+        if (action == "sent" && !where.empty())
+            comps::hud::okPopupText("SHARE_PICTURE_SAVED_TITLE", util::format(L("SHARE_PICTURE_SAVED_BODY"), {Value(where)}));
     };
     s.analytics = [](const std::string& e, const Value& d) {
         if (auto app = game::context()) app->AT(e, d);
@@ -87,6 +113,8 @@ platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& 
 // The flow every picture shares, from the built picture on.
 void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
     lastSlot() = picture;
+    // Writing the picture takes a moment: the overlay shows the press was heard.
+    if (services().showLoad) services().showLoad();
     platform::engine().timers.performWithDelay(100, [picture, file, message, view](const Value&) {
         Services& s = services();
         bool saved = s.save(picture, file);
@@ -99,6 +127,7 @@ void finish(const platform::GroupPtr& picture, const std::string& file, const st
                         Value e = a.empty() ? Value() : a[0];
                         services().analytics("share_button", tbl({{"view", view}, {"sent", Value(e["action"].str() == "sent")}}));
                         waiting() = false;
+                        if (services().tell) services().tell(e);
                         return Value();
                     })));
         s.share(options);

@@ -4,6 +4,7 @@
 
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/qvApplicationShared.h"
+#include "platform/value/json.h"
 
 using namespace platform;
 using qvl1000::Class;
