@@ -72,8 +72,9 @@ Services defaults() {
         return ok;
     };
     s.share = [](const Value& o) { return platform::native::share(o); };
-    s.showLoad = [] {
-        if (auto app = game::context()) app->showLoad(true, nullptr);
+    s.showLoad = [](std::function<void()> shown) {
+        if (auto app = game::context()) app->showLoad(false, std::move(shown));
+        else if (shown) shown();
     };
     s.hideLoad = [] {
         if (auto app = game::context()) app->hideLoad();
@@ -113,9 +114,13 @@ platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& 
 // The flow every picture shares, from the built picture on.
 void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
     lastSlot() = picture;
-    // Writing the picture takes a moment: the overlay shows the press was heard.
-    if (services().showLoad) services().showLoad();
-    platform::engine().timers.performWithDelay(100, [picture, file, message, view](const Value&) {
+    // Writing the picture takes a moment, during which no frame is drawn: it starts once the
+    // loading overlay covers the screen (and 100 ms have passed), so the player sees the press
+    // was heard. An overlay whose fade-in another hide cut short gives no word: a second at most.
+    auto pending = std::make_shared<int>(2);
+    auto write = [picture, file, message, view, pending](bool force) {
+        if (*pending <= 0 || (--*pending > 0 && !force)) return;
+        *pending = 0;
         Services& s = services();
         bool saved = s.save(picture, file);
         picture->removeSelf();
@@ -131,7 +136,11 @@ void finish(const platform::GroupPtr& picture, const std::string& file, const st
                         return Value();
                     })));
         s.share(options);
-    });
+    };
+    platform::engine().timers.performWithDelay(100, [write](const Value&) { write(false); });
+    platform::engine().timers.performWithDelay(1000, [write](const Value&) { write(true); });
+    if (services().showLoad) services().showLoad([write] { write(false); });
+    else write(false);
 }
 
 }  // namespace
@@ -243,9 +252,13 @@ bool shareMinigameScore(const Value& options) {
     auto title = wrapped(picture, util::format(L("REFERRAL_MINIGAME_SCORE"), {Value(score)}), as.content.centerX,
                          as.content.top + 70, "BangoPro", 45,
                          0.8 * as.content.width, 0.19, 0.18, 0.46);
+    title->setY(as.content.top / 2 + title->contentHeight() / 2 + 10);
     auto box = platform::display::newImageRect(picture, "art/menus/hatch/bx_hatch_rewards.png", 300, 110);
     double titleBottom = title->y() + title->contentHeight() / 2;
-    box->setPosition(as.content.centerX, titleBottom - 20 + box->contentHeight() / 2);
+    // The box tucks 20 points under a one-line title; under a longer one it would cover the
+    // last line, so it starts below it.
+    const bool oneLine = title->contentHeight() < 1.5 * 45;
+    box->setPosition(as.content.centerX, titleBottom + (oneLine ? -20 : 4) + box->contentHeight() / 2);
     wrapped(picture, score, box->x(), box->y() + 12, "BangoPro", 50,
             0.8 * box->contentWidth(), 0.44, 0.49, 0.72);
     std::string view = options["view"].toString();
@@ -282,7 +295,8 @@ bool shareReferralCodeNative(const Value& options) {
     t.text = util::format(L(broke ? "REFERRAL_FRIEND_HELP_MESSAGE" : "REFERRAL_FRIEND_CODE_MESSAGE"), {Value(code)});
     t.font = "Andes";
     t.fontSize = 40;
-    t.width = 0.9 * photo->contentWidth();
+    // The photo's message box spans 88% of its width: 80% keeps the text clear of its border.
+    t.width = 0.8 * photo->contentWidth();
     t.align = "left";
     auto text = platform::display::newText(picture, t);
     text->setFillColor(0.357, 0.063, 0.22);
