@@ -173,6 +173,7 @@ void reset() {
     input().reset();
     content() = Content();
     forgetWarnings();
+    forgetStandIns();
     pictureCache().clear();
     clock() = nullptr;
 }

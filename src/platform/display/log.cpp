@@ -39,4 +39,10 @@ std::vector<std::string> standInsMade() {
     return standIns;
 }
 
+void forgetStandIns() {
+    std::lock_guard<std::mutex> lock(standInMutex);
+    standIns.clear();
+    standInSet.clear();
+}
+
 }  // namespace platform::display

@@ -12,8 +12,9 @@ void warnOnce(const std::string& key, const std::string& message);
 void forgetWarnings();
 
 // The pictures put on the display as stand-ins during the run (each name once, in the order
-// first made), whether or not they are still shown; a display reset keeps them.
+// first made), whether or not they are still shown; a display reset (a new run) forgets them.
 void noteStandIn(const std::string& file);
 std::vector<std::string> standInsMade();
+void forgetStandIns();
 
 }  // namespace platform::display

@@ -134,9 +134,11 @@ TEST_F(Images, AStandInCountsForTheRunThoughNoFrameDrewIt) {
     ASSERT_TRUE(a && a->isMissing());
     a->removeSelf();
     a = nullptr;
-    display::reset();
     const auto drawn = render::standInsDrawn();
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), name), 1);
+    display::reset();  // a new run starts its own count
+    const auto next = render::standInsDrawn();
+    EXPECT_EQ(std::count(next.begin(), next.end(), name), 0);
 }
 
 TEST_F(Images, NamesThatLeaveTheirFolderAreRefused) {
