@@ -12,6 +12,7 @@
 #include "framework/qvl1000/addons/qvAddons.h"
 #include "framework/qvl1000/addons/qvFrameworkAddons.h"
 #include "framework/qvl1000/engines/qvUpdaterEngine.h"
+#include "framework/qvl1000/mixins/qvMIXPauseUnpause.h"
 #include "framework/qvl1000/qvApplicationBase.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/transitions/qvTransitionBase.h"
@@ -77,6 +78,7 @@ template <class T> void addOnce(const char* path) {
 
 void registerFrameworkClasses() {
     addOnce<qvMIXEnableDisable>(qvMIXEnableDisable::kModulePath);
+    addOnce<qvMIXPauseUnpause>(qvMIXPauseUnpause::kModulePath);
     addOnce<qvSpriteBase>(qvSpriteBase::kModulePath);
     addOnce<qvl1100::qvSpriteBase>(qvl1100::qvSpriteBase::kModulePath);
     addOnce<qvViewBase>(qvViewBase::kModulePath);

@@ -106,11 +106,16 @@ double imageEvery() {
 }  // namespace
 
 bool addonWatch::sendEggImage(const std::shared_ptr<data::EggPortrait>& actor, bool force) {
-    auto group = actor ? actor->portraitGroup() : nullptr;
-    if (!group) return false;
+    if (!actor || !actor->portraitGroup()) return false;
     auto egg = actor->portraitEgg();
     if (!egg) return false;
-    return sendImage(*group, egg->_id, force);
+    if (!wouldSend(egg->_id, force)) return false;
+    // Framed for the watch (192 points, centred on the egg), then everything put back.
+    auto putBack = actor->portraitFrame(192);
+    auto picture = actor->portraitFrameGroup();
+    const bool sent = picture && sendImage(*picture, egg->_id, force);
+    if (putBack) putBack();
+    return sent;
 }
 
 void addonWatch::markTransfer(const std::string& eggId) {
@@ -133,20 +138,26 @@ bool addonWatch::sendEggImageById(const std::string& eggId, bool force) {
     return true;
 }
 
+bool addonWatch::wouldSend(const std::string& eggId, bool force) const {
+    if (data::models::isVisiting() || !isSupported() || !native.watchSendImage || !plainId(eggId)) return false;
+    const double now = data::models::modelBase::now();
+    auto it = lastImageSent.find(eggId);
+    return force || it == lastImageSent.end() || now - it->second >= imageEvery() || now < it->second;
+}
+
 bool addonWatch::sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force) {
     if (data::models::isVisiting() || !isSupported() || !native.watchSendImage) return false;
     if (!plainId(eggId)) {
         if (!eggId.empty()) Log::error("watch: egg id {} names no plain file; no picture", eggId);
         return false;
     }
+    if (!wouldSend(eggId, force)) return false;
     const double now = data::models::modelBase::now();
-    if (auto it = lastImageSent.find(eggId); !force && it != lastImageSent.end() && now - it->second < imageEvery() && now >= it->second)
-        return false;
     markTransfer(eggId);
     const std::string file = eggId + ".png";
     platform::render::CaptureOptions o;
     o.includeOffscreen = true;
-    o.fullResolution = false;
+    o.fullResolution = true;
     std::string error;
     if (!platform::render::save(picture, file, "temporary", o, &error)) {
         Log::error("watch: the picture of egg {} was not made: {}", eggId, error);

@@ -81,6 +81,9 @@ public:
     bool sendEggImageById(const std::string& eggId, bool force = false);
     // The same for any picture of an egg.
     bool sendImage(const platform::DisplayObject& picture, const std::string& eggId, bool force = false);
+    // Whether a picture of the egg would go out now (supported, not visiting, a plain id, and
+    // forced or the last one old enough).
+    bool wouldSend(const std::string& eggId, bool force) const;
     // What loading the service starts: the hooks through the application's native library (unless
     // set already), the egg events that rebuild "eggs" and, 100 ms later, "careCosts" sent with a
     // delay of 1 second.

@@ -41,6 +41,13 @@ public:
     virtual void portraitWear(const std::shared_ptr<comps::ItemBase>& item) = 0;
     virtual void portraitPropsOnly() = 0;
     virtual void portraitDestroy() = 0;
+    // Frames the egg for a picture of size points (the watch's): what the answer puts back is
+    // changed until it is called. The picture is then portraitFrameGroup. Nothing by default.
+    virtual std::function<void()> portraitFrame(double size) {
+        (void)size;
+        return {};
+    }
+    virtual platform::GroupPtr portraitFrameGroup() const { return portraitGroup(); }
 };
 using EggPortraitMaker = std::function<std::shared_ptr<EggPortrait>(const platform::Value& options)>;
 EggPortraitMaker& eggPortraitMaker();

@@ -109,19 +109,19 @@ void Scene::step(double dt) {
     }
     walking_ = false;
     removedInWalk_.clear();
+    UpdateSfx(simTimer);
     if (houseEgg) {
         eggActorStep(*houseEgg, houseEggMotion, nullptr, dt);
         placeHouseEgg();
     }
-    UpdateSfx(simTimer);
     if (cloudUpdateEnabled) updateCloudTreadmill(dt);
     diffMS = 0;
 }
 
 std::array<bool, 3> Scene::updateObjectPaths(double t, Node& n) {
-    (void)t;
+    // Whether a path acts is asked at the time given; where it puts the record, at simTimer.
     auto follow = [&](const Path& path, bool& flag, double& a, double& b, double& c) {
-        if (flag || isPathActive(simTimer, path)) {
+        if (flag || isPathActive(t, path)) {
             auto [v, on] = calculatePathPos(simTimer, path);
             if (!path.empty()) {
                 a = v[0];

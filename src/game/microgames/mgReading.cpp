@@ -617,7 +617,9 @@ void mgReading::initNextSentence() {
 
 void mgReading::addReward() {
     if (!bookitem || !egg || pages <= 0) return;
-    const double ratio = static_cast<double>(successCount) / pages;
+    // Every page read adds the perfect reading's bonus to the plain ratio.
+    double ratio = static_cast<double>(successCount) / pages;
+    if (successCount >= pages) ratio += data::models::tuning("READING_PERFECT_BONUS", 0);
     Value item = Value(std::static_pointer_cast<platform::Object>(bookitem));
     bookitem->decUse();
     egg->applyItem(item, ratio);

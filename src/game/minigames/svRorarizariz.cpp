@@ -519,7 +519,7 @@ void svRorarizariz::setupConcentrating() {
                 if (t.secret && h && h->actor) {
                     platform::TransitionOptions o;
                     o.time = t.tune.secretSlideMs;
-                    platform::engine().transitions.to(t.secret, {{"x", h->actor->x}, {"y", h->actor->y - 60}}, o);
+                    platform::engine().transitions.to(t.secret, {{"x", h->actor->x}, {"y", h->actor->y - t.secret->contentHeight() / 4}}, o);
                 }
                 t.phaseTimer = util::later(std::static_pointer_cast<svRorarizariz>(t.shared_from_this()), std::max(1.0, t.tune.secretSlideMs),
                                            [](svRorarizariz& u) {

@@ -275,10 +275,10 @@ void addonNestara::checkInternetConnection(const std::string& host, ConnectedFn 
 
 void addonNestara::createInternetConnectionCheckTimer() {
     cancelInternetConnectionCheck();
-    const double seconds = data::models::tuning("INTERNET_CHECK_SECONDS", 60);
+    const double ms = data::models::tuning("INTERNET_CONNECTION_CHECK_TIMER", 60000);
     std::weak_ptr<addonNestara> weak = std::static_pointer_cast<addonNestara>(shared_from_this());
     checkTimer_ = platform::engine().timers.performWithDelay(
-        seconds * 1000,
+        ms,
         [weak](const Value&) {
             if (auto self = weak.lock()) self->connectionTick();
         },

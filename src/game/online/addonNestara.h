@@ -73,7 +73,7 @@ public:
     // Where the probe goes; empty: REMOTE's base address.
     std::string probeUrl;
     // The repeating timers of the online world. The connectivity check probes every
-    // INTERNET_CHECK_SECONDS; the multiplayer timers wait for the tutorial; the pandemic check has
+    // INTERNET_CONNECTION_CHECK_TIMER ms; the multiplayer timers wait for the tutorial; the pandemic check has
     // nothing to check.
     void createInternetConnectionCheckTimer();
     void cancelInternetConnectionCheck();

@@ -365,12 +365,14 @@ void vBackyard::loadInitialBackyards() {
     }
     // The hedges close both ends of the row.
     const double by = as.h50 + 54;
+    // Their yard-side edges stay 329 points from the first and last yard's centres, however wide
+    // the hedge's picture.
     leftBuffer = seasonImage(mgui, templates[0].buffer);
-    leftBuffer->setPosition(as.w50 - W / 2 - 89 - 150 + 89, by);
-    leftBuffer->setPosition(as.w50 - 409, by);
+    const double hedge = leftBuffer->width();
+    leftBuffer->setPosition(as.w50 - 329 - hedge / 2, by);
     rightBuffer = seasonImage(mgui, templates[0].buffer);
     rightBuffer->setXScale(-1);
-    rightBuffer->setPosition(as.w50 + 409 + (N - 1) * W, by);
+    rightBuffer->setPosition(as.w50 + 329 + hedge / 2 + (N - 1) * W, by);
     const std::string ht = user ? user->getHouseType() : "standard";
     for (int k = 1; k <= N; ++k) {
         buildSlotMarkers(k);

@@ -536,6 +536,10 @@ void vGame::update() {
     if (nav) nav->toFront();
     if (auto s = std::dynamic_pointer_cast<qvl1000::qvSpriteCommon>(sv)) s->update();
     const double now = gameMs();
+    if (cointime != 0 && now >= cointime) {
+        cointime = 0;
+        hideCoin();
+    }
     if (egglooktime != 0 && now >= egglooktime) {
         egglooktime = 0;
         if (actor) actor->poseInv(false);

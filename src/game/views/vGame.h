@@ -297,6 +297,13 @@ public:
     void settleBeforeExit() override;
     // Credits made by this scene (tests count them).
     int coinCredits = 0;
+    // The state of a coin-total panel the scene does not draw: showing, its automatic hide time
+    // (game time, 0 for none) and whether a stay holds it. Nothing shows it yet; a minigame's
+    // opening and the hide time hide it. Both call the callback, also when they change nothing.
+    bool coinshowing = false, coinstay = false;
+    double cointime = 0;
+    void showCoin(const std::function<void()>& callback = {}, bool stay = false);
+    void hideCoin(const std::function<void()>& callback = {});
     // The values of the particles of a reward of n coins (at most 15; they add up to n).
     static std::vector<double> coinShares(double n);
     void enableInputBlock();

@@ -16,6 +16,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/fx/particles.h"
+#include "game/util/clock.h"
 #include "game/util/random.h"
 #include "game/views/vGame.h"
 #include "platform/core/engine.h"
@@ -65,6 +66,29 @@ void vGame::rewardCoin(double n, bool fromMinigame) {
         return;
     }
     emitCoins(n, false);
+}
+
+void vGame::showCoin(const std::function<void()>& callback, bool stay) {
+    if (!destroyed() && !coinshowing) {
+        coinshowing = true;
+        if (stay) {
+            cointime = 0;
+            coinstay = true;
+        } else if (!coinstay) {
+            auto app = game::context();
+            cointime = util::clock::gameMs() + (app && app->coind ? app->coind->coinhidetime : 0);
+        }
+    }
+    if (callback) callback();
+}
+
+void vGame::hideCoin(const std::function<void()>& callback) {
+    if (!destroyed() && coinshowing) {
+        coinshowing = false;
+        cointime = 0;
+        coinstay = false;
+    }
+    if (callback) callback();
 }
 
 std::vector<double> vGame::coinShares(double n) {

@@ -183,6 +183,7 @@ void vGame::leaveMinigame() {
 
 void vGame::enterMinigame() {
     auto app = game::context();
+    hideCoin();
     completeEmitters();
     hideMeters();
     if (heartButton) heartButton->setVisible(false);

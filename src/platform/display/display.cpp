@@ -66,6 +66,7 @@ ImageObjectPtr defaultNewImage(const ImageRequest& r) {
         p->sheet = r.sheet;
         p->frame = r.frame;
         p->missing = r.sheet->missing;
+        if (p->missing) noteStandIn(r.sheet->file);
         p->texture = r.sheet->texture;
         return ImageObject::create(p, r.sized ? r.width : f->cellWidth(), r.sized ? r.height : f->cellHeight());
     }
@@ -75,6 +76,7 @@ ImageObjectPtr defaultNewImage(const ImageRequest& r) {
         if (p->path.empty() || !pictureSize(p->path, w, h)) {
             p->missing = true;
             warnOnce("missing:" + r.file, "image not found: \"" + r.file + "\" (drawn as a stand-in)");
+            noteStandIn(r.file);
         }
         return ImageObject::create(p, r.width, r.height);
     }
@@ -83,6 +85,7 @@ ImageObjectPtr defaultNewImage(const ImageRequest& r) {
     if (p->path.empty() || !pictureSize(p->path, w, h)) {
         p->missing = true;
         warnOnce("missing:" + r.file, "image not found: \"" + r.file + "\" (drawn as a stand-in)");
+        noteStandIn(r.file);
         return ImageObject::create(p, kStandInSize, kStandInSize);
     }
     return ImageObject::create(p, w, h);
@@ -170,6 +173,7 @@ void reset() {
     input().reset();
     content() = Content();
     forgetWarnings();
+    forgetStandIns();
     pictureCache().clear();
     clock() = nullptr;
 }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/display/log.h"
+
 namespace platform::render {
 
 void logLine(const std::string& message) { std::fprintf(stderr, "render: %s\n", message.c_str()); }
@@ -30,9 +32,19 @@ void noteStandIn(const std::string& path) {
     if (standInSet.insert(path).second) standIns.push_back(path);
 }
 
+// Every stand-in of the run: those the renderer drew, then those put on the display that no
+// drawn frame showed (a screen passed between two pictures of a headless run).
 std::vector<std::string> standInsDrawn() {
-    std::lock_guard<std::mutex> lock(standInMutex);
-    return standIns;
+    std::vector<std::string> out;
+    std::unordered_set<std::string> names;
+    {
+        std::lock_guard<std::mutex> lock(standInMutex);
+        out = standIns;
+    }
+    names.insert(out.begin(), out.end());
+    for (auto& f : display::standInsMade())
+        if (names.insert(f).second) out.push_back(f);
+    return out;
 }
 
 }  // namespace platform::render

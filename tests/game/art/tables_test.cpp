@@ -133,6 +133,11 @@ TEST_F(TablesTest, CellsAndStoredSizes) {
         int storedW = 0, storedH = 0;  // when fixed
         int trimmed = -1;              // 1 trimmed, 0 not, -1 either
     } cases[] = {
+        {"backyard/backyard", 1, 2, 112, 119},
+        {"backyard/backyard", 3, 3, 353, 607, 352, 607, 1},
+        {"backyard/backyard", 9, 11, 897, 750, 897, 706, 1},
+        {"backyard/backyard_winter", 11, 13, 897, 750, 897, 706, 1},
+        {"backyard/backyard_common", 11, 24, 128, 128},
         {"global_assets/animation/vfx_candle_flames1", 1, 3, 56, 66, 0, 0, 1},
         {"global_assets/animation/vfx_candle_flames2", 1, 3, 56, 56, 0, 0, 1},
         {"global_assets/animation/vfx_thought_bubble", 1, 24, 256, 256, 0, 0, 1},
@@ -242,6 +247,21 @@ TEST_F(TablesTest, ShapesAndNamesInFrameOrder) {
         Shape shape;
         std::vector<std::string> names;  // for a bare list: only the count matters
     } cases[] = {
+        {"backyard/backyard", Atlas,
+         {"btn_fountain_false", "btn_fountain_true", "buffer", "feral_plant_1", "feral_plant_2", "feral_plant_3",
+          "feral_rock_1", "feral_rock_2", "island_1", "island_2", "island_3", "tree_1", "tree_2", "tree_3"}},
+        {"backyard/backyard_winter", Atlas,
+         {"btn_fountain_false_winter", "btn_fountain_true_winter", "buffer_winter", "feral_plant_1_winter",
+          "feral_plant_2_winter", "feral_plant_3_winter", "feral_rock_1_winter", "feral_rock_2_winter",
+          "harvesttree_1_snow", "harvesttree_2_snow", "island_1_winter", "island_2_winter", "island_3_winter",
+          "tree_1_winter", "tree_2_winter", "tree_3_winter"}},
+        {"backyard/backyard_common", Atlas,
+         std::vector<std::string>{"blank_base_feral", "btn_purchase", "btn_task_gift", "btn_task_homeland", "btn_task_moreinfo",
+                                  "bx_creature_timer", "creature_placement_glow", "creature_placement_outline", "critter_cutout",
+                                  "decoyegg_feral"} +
+             seq("dust_", 0, 13) +
+             std::vector<std::string>{"harvesttree_1", "harvesttree_2", "icon_coin_straight", "leaf_fall_red", "leaf_fall_yellow",
+                                      "meter_feral_base", "meter_feral_fill", "pond", "timer_feral"}},
         {"books/scrapbook/statbook", Atlas,
          {"btn_content_table", "btn_page_turn", "egg_unknown", "favorite_book", "favorite_food", "favorite_game",
           "frame_avatar", "frame_me", "frame_multi_player", "frame_personality", "frame_single_player", "frame_stats",
@@ -342,6 +362,10 @@ TEST_F(TablesTest, NameLookups) {
         const char* name;
         std::optional<int> frame;
     } cases[] = {
+        {"art/backyard/backyard_winter", "harvesttree_1_snow", 9},
+        {"art/backyard/backyard_winter", "island_1_winter", 11},
+        {"art/backyard/backyard", "island_1", 9},
+        {"art/backyard/backyard_common", "dust_00", 11},
         {"art/iap/iapeggs", "normal", 7},
         {"art/iap/iapeggs", "sundae", 13},
         {"art/iap/iapeggs", "Normal", std::nullopt},  // names match exactly

@@ -1,12 +1,15 @@
 // The ribbon trail, the fight cloud, the countdown and the hatch tuning table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDisplayEffects.h"
 #include "game/comps/hud/BonusPanel.h"
+#include "platform/render/capture.h"
 #include "game/comps/weather/BrawlCloud.h"
 #include "game/comps/weather/DustCloud.h"
 #include "game/comps/effects/confettivfx.h"
@@ -270,6 +273,22 @@ TEST_F(BonusPanelTest, ABonusPopsItsPictureAndShowsItsAmount) {
     ms(220);
     EXPECT_NEAR(panel->picture->xScale(), 0.5, 1e-9);
     EXPECT_EQ(panel->amount->text(), "+12,500");
+}
+
+// Every bonus row's picture is drawn art, none a stand-in: the grade badge, the teamwork icon,
+// the castle's island and the golden bed.
+TEST_F(BonusPanelTest, EveryBonusRowShowsItsOwnPicture) {
+    const char* kinds[] = {"reward_care", "reward_teamwork", "reward_enchantedcastle", "reward_goldenbed"};
+    for (const char* k : kinds) {
+        SCOPED_TRACE(k);
+        panel->setContent(tbl({{"reward", k}, {"amount", 10}, {"badge", "A"}}));
+        ms(400);
+        ASSERT_TRUE(panel->picture);
+        EXPECT_FALSE(panel->picture->isMissing());
+        ms(600);
+        if (const char* dir = std::getenv("HW_BONUS_SHOTS"))
+            platform::render::writeScreenshot(std::string(dir) + "/" + k + ".png");
+    }
 }
 
 TEST_F(BonusPanelTest, TheTotalIsCentredWithoutAPictureAndALaterSwapWins) {

@@ -205,6 +205,23 @@ TEST_F(IntroTest, TheClockFollowsItsRemapAndPathsAreLinearBetweenKeys) {
     EXPECT_EQ(intro::calculatePathPos(5, late).first[2], 0);
 }
 
+// A record follows a path only when the path acts at the time it is asked at; the place it takes
+// is the path's at the scene's simulation time.
+TEST_F(IntroTest, AFollowedPathActsAtTheTimeGivenAndPlacesAtTheSimulationTime) {
+    makeScene();
+    ASSERT_TRUE(scene);
+    scene->simTimer = 5.5;
+    intro::Node n;
+    n.eggPositionPath = intro::Path::fromValue(platform::jsonDecode("[[5, [1, 2, 3]], [6, [3, 4, 5]]]"));
+    auto flags = scene->updateObjectPaths(1, n);  // the path does not act at 1
+    EXPECT_FALSE(flags[0]);
+    EXPECT_EQ(n.eggPosX, 0);
+    flags = scene->updateObjectPaths(5.2, n);
+    EXPECT_TRUE(flags[0]);
+    EXPECT_NEAR(n.eggPosX, 2, 1e-12);  // the place at 5.5
+    EXPECT_NEAR(n.eggPosZ, 4, 1e-12);
+}
+
 // The whole flight on the virtual clock: the camera's path, its one event, the sounds at their
 // times, fades and culling as the camera passes.
 TEST_F(IntroTest, TheFlightRunsOnTheVirtualClockToRestAtTheEndOfItsPath) {

@@ -2,6 +2,7 @@
 // exactly once however it ends: landing, a tap, a photo, the scene's end, a suspend.
 #include "game/microgames/mg_fixture.h"
 
+#include "game/comps/hud/coinDisplay.h"
 #include "game/fx/particles.h"
 #include "game/views/vGame.h"
 
@@ -133,6 +134,37 @@ TEST_F(Coins, NothingIsPaidWhileVisiting) {
     run(6000);
     app->session.set("visiting", Value());
     EXPECT_EQ(coins(), c0);
+}
+
+// The coin-total panel's state: shown, it hides itself the coin display's delay later on the
+// scene's frames; a stay holds it; a minigame opening hides it. The callback runs every time.
+TEST_F(Coins, TheCoinPanelStateHidesByTimeOrMinigameUnlessItStays) {
+    enter("bathroom");
+    int calls = 0;
+    auto count = [&] { ++calls; };
+    const double delay = app->coind->coinhidetime;
+    ASSERT_GT(delay, 100);
+    s->showCoin(count);
+    EXPECT_TRUE(s->coinshowing);
+    EXPECT_GT(s->cointime, 0);
+    s->showCoin(count);  // already showing: nothing changes
+    run(delay - 100);
+    EXPECT_TRUE(s->coinshowing);
+    run(200);
+    EXPECT_FALSE(s->coinshowing);
+    EXPECT_EQ(s->cointime, 0);
+    s->hideCoin(count);  // already hidden
+    EXPECT_EQ(calls, 3);
+
+    s->showCoin({}, true);
+    EXPECT_TRUE(s->coinstay);
+    EXPECT_EQ(s->cointime, 0);
+    run(delay + 500);
+    EXPECT_TRUE(s->coinshowing) << "a stay holds it";
+    s->gotoRoom("eggbalance", true);
+    run(400);
+    EXPECT_FALSE(s->coinshowing) << "a minigame opening hides it";
+    EXPECT_FALSE(s->coinstay);
 }
 
 }  // namespace

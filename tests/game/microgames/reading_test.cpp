@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/microgames/mg_fixture.h"
+#include "game/data/balancing.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -81,6 +82,24 @@ TEST_F(Reading, ABookReadToTheEndSpendsOneUseAndAppliesTheShareOfPagesRead) {
     run(2000);  // the book closes and the microgame ends
     EXPECT_EQ(seen("evtStoppedReading"), 1);
     EXPECT_FALSE(s->mg);
+}
+
+// Every page read: the plain ratio 1 with the shipped bonus of 0, and the tuning table's perfect
+// reading bonus on top when a download sets one.
+TEST_F(Reading, APerfectReadingAddsTheTuningTablesBonus) {
+    platform::Value b = data::balancing::B();
+    ASSERT_TRUE(b.isTable());
+    EXPECT_EQ(b["READING_PERFECT_BONUS"], Value(0)) << "shipped";
+    b.set("READING_PERFECT_BONUS", 0.5);
+    const double growth = egg->data["growthLevel"].toNumber(0);
+    openBook("bkborelog");
+    ASSERT_TRUE(mg());
+    for (int page = 1; page <= 14; ++page) turnPage(true);
+    const double gained = egg->data["growthLevel"].toNumber(0) - growth;
+    b.set("READING_PERFECT_BONUS", 0);
+    EXPECT_GE(gained, 5400.0 * 1.5 - 1);
+    EXPECT_LT(gained, 5400.0 * 1.5 + 600) << "the green meters' own growth meanwhile, at most";
+    run(2000);
 }
 
 TEST_F(Reading, TheHintBlinksThreeTimesAndTheSceneAroundTheBookFades) {

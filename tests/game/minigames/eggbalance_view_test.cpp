@@ -164,6 +164,31 @@ TEST_F(EggBalance, TimersActOnlyInTheStateThatStartedThem) {
     EXPECT_FALSE(data::models::sessionUser()->getDataTable("mgEggBalance").isTable()) << "no run, nothing saved";
 }
 
+// The back key while the run finishes or falls stops it there: the results open once, with the
+// run as it ended.
+TEST_F(EggBalance, TheBackKeyWhileTheRunFinishesOrFallsOpensItsResultsOnce) {
+    for (const char* state : {"finishwait", "falling"}) {
+        SCOPED_TRACE(state);
+        auto sv = enter();
+        ASSERT_TRUE(sv);
+        ASSERT_TRUE(reach(sv, state));
+        backKey();
+        EXPECT_TRUE(until(sv, "overwait", 500));
+        EXPECT_TRUE(sv->results);
+        EXPECT_EQ(sv->finished, std::string(state) == "finishwait");
+        Value rec = data::models::sessionUser()->getDataTable("mgEggBalance");
+        ASSERT_TRUE(rec.isTable());
+        EXPECT_EQ(rec["mgebBestDistance_easy"].toNumber(), sv->distance);
+        run(2000);
+        EXPECT_EQ(sv->state, "overwait") << "the end timer found the run over";
+        s->gotoRoom("playroom", true);
+        run(1500);
+        data::models::sessionUser()->setDataTable("mgEggBalance", Value());
+        app->gotoView("views.vNursery");
+        run(600);
+    }
+}
+
 // A suspend in the countdown or in play ends the run; its results open on return.
 struct EggBalanceSuspended : EggBalance, ::testing::WithParamInterface<const char*> {};
 
@@ -341,6 +366,40 @@ TEST_F(EggBalanceInDevelopment, TheDialsOnTheStageHideForAPhotoAndGoWithTheGame)
     run(300);
     EXPECT_EQ(stageDials(), 0);
     EXPECT_FALSE(app->dbgt) << "the bar goes with the game";
+}
+
+// The "Pause" button is a recorded developer button with its label inside it: the difficulty
+// tapped, a tap on it holds the run and a second resumes it; leaving destroys it.
+TEST_F(EggBalanceInDevelopment, ThePauseButtonIsARecordedDeveloperButtonThatHoldsAndResumesTheRun) {
+    auto sv = enter();
+    ASSERT_TRUE(sv);
+    ASSERT_TRUE(until(sv, "selectwait"));
+    ASSERT_TRUE(sv->dialog);
+    run(400);  // the dialog faded in
+    tapOn(sv->dialog->gui->child(sv->dialog->gui->numChildren()));  // a difficulty
+    ASSERT_TRUE(until(sv, "playing")) << sv->state;
+    EXPECT_FALSE(sv->dialog);
+    ASSERT_TRUE(sv->pauseButton);
+    ASSERT_EQ(sv->touchRects.size(), 1u);
+    EXPECT_EQ(sv->touchRects[0].button, sv->pauseButton);
+    const auto pb = sv->pauseButton->contentBounds();
+    EXPECT_NEAR(sv->touchRects[0].width, pb.width(), 0.5);
+    ASSERT_TRUE(sv->pauseButton->label());
+    ASSERT_GE(sv->pauseButton->numChildren(), 1);
+    EXPECT_LE(sv->pauseButton->label()->contentBounds().width(), sv->pauseButton->child(1)->contentBounds().width() + 0.5)
+        << "the label fits its button";
+    tapOn(sv->pauseButton);
+    EXPECT_EQ(sv->state, "paused");
+    EXPECT_TRUE(sv->pauseText);
+    run(600);  // past the button's lockout
+    tapOn(sv->pauseButton);
+    EXPECT_FALSE(sv->pauseText);
+    EXPECT_TRUE(until(sv, "playing"));
+    std::weak_ptr<platform::DisplayObject> button = sv->pauseButton;
+    s->gotoRoom("playroom", true);
+    run(300);
+    EXPECT_TRUE(sv->touchRects.empty());
+    EXPECT_TRUE(button.expired() || !button.lock()->parent()) << "the developer buttons go with the game";
 }
 
 }  // namespace

@@ -966,6 +966,26 @@ namespace {
 
 // The code game's difficulty dialog in every language: the three descriptions stand under the
 // panel, clear of its border and of each other.
+// The secret slides onto the egg, raised by a quarter of its own height, before the guessing.
+TEST_F(Minigames, TheCodeBreakingSecretSlidesOntoTheEggRaisedByAQuarterOfItsHeight) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_rorarizariz", true);
+    s->gotoRoom("rorarizariz", true);
+    run(300);
+    auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
+    ASSERT_TRUE(sv && sv->difficultyDialog);
+    tapOn(named(sv->difficultyDialog->gui, "easy"));
+    run(8000);
+    ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+    ASSERT_TRUE(sv->secret && s->actor);
+    EXPECT_NEAR(sv->secret->x(), s->actor->x, 0.5);
+    EXPECT_NEAR(sv->secret->y(), s->actor->y - sv->secret->contentHeight() / 4, 0.5) << sv->secret->contentHeight();
+    EXPECT_GT(std::abs(sv->secret->contentHeight() / 4 - 60), 1) << "a rise of its own, not a fixed one";
+    backKey();
+    run(1500);
+}
+
 TEST_F(Minigames, TheDifficultyDescriptionsStandUnderThePanelApart) {
     for (const char* lang : {"en", "de", "ja"}) {
         SCOPED_TRACE(lang);

@@ -83,7 +83,7 @@ TEST_F(ConnectionTest, TheCheckRunsFromTheStartNotOnlyAfterAResume) {
     ASSERT_EQ(app->getCurrentViewName().value_or(""), "vGame");
     platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{false, false, "test"});
     const int before = popupsOpen();
-    run(data::models::tuning("INTERNET_CHECK_SECONDS", 60) * 1000 + 500);
+    run(data::models::tuning("INTERNET_CONNECTION_CHECK_TIMER", 60000) + 500);
     EXPECT_EQ(popupsOpen(), before + 1) << "the check was running from the start";
     EXPECT_EQ(app->nestara->internetConnection, Value(false));
 }

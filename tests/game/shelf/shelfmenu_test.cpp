@@ -21,6 +21,7 @@
 #include "game/widgets/button.h"
 #include "game/widgets/radialmenu.h"
 #include "game/widgets/switch.h"
+#include "game/services/ui/sharePictures.h"
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "platform/audio/audio.h"
@@ -730,6 +731,47 @@ TEST_F(ShelfTest, TheVideoButtonOnTheDesktopTellsHowCharmsAreEarned) {
     if (const char* dir = std::getenv("HW_SHELF_SHOTS")) {
         EXPECT_TRUE(platform::render::writeScreenshot(std::string(dir) + "/charms_desktop.png"));
     }
+}
+
+// The invite button shares the friend-code picture: the loading overlay shows from the tap while
+// the picture is written, and once the desktop's share has put it in the Pictures folder a message
+// says where.
+TEST_F(ShelfTest, TheInviteButtonShowsTheWaitAndThenWhereThePictureWent) {
+    const std::string pictures = docs + "/pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    util::sharePictures::resetServices();
+    auto s = settings();
+    s->open();
+    run(1000);
+    auto video = s->entry("watchVideo");
+    ASSERT_TRUE(video);
+    platform::DisplayObjectPtr invite;
+    const auto& entries = s->children->children();
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (entries[i] == video) invite = entries[i - 1];
+    ASSERT_TRUE(invite) << "no invite button before the video button";
+    s->scrollview->scrollToPosition(0, -(invite->y() - 200), 0);
+    run(200);
+    auto b = invite->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(50);
+    EXPECT_TRUE(app->isLoading()) << "the press shows the wait at once";
+    run(2500);
+    EXPECT_FALSE(app->isLoading());
+    std::string picture;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(pictures + "/hatchwell", ec))
+        if (e.path().filename().string().ends_with("pz2-referral-code.png")) picture = e.path().string();
+    unsetenv("XDG_PICTURES_DIR");
+    ASSERT_FALSE(picture.empty()) << "no picture in " << pictures;
+    auto popup = popups::getActivePopup();
+    ASSERT_TRUE(popup) << "nothing says where the picture went";
+    auto shown = std::dynamic_pointer_cast<platform::Group>(popup);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(hasText(shown, L("SHARE_PICTURE_SAVED_TITLE")));
+    EXPECT_TRUE(hasText(shown, util::format(L("SHARE_PICTURE_SAVED_BODY"), {Value(picture)})));
+    EXPECT_FALSE(util::sharePictures::waitingForShareSheet());
+    util::sharePictures::resetServices();
 }
 
 }  // namespace

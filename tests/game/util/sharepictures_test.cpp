@@ -13,6 +13,7 @@
 #include "platform/display/textobject.h"
 #include "platform/display/image.h"
 #include "game/data/models/modelEgg.h"
+#include "game/util/l10n.h"
 
 #include <functional>
 
@@ -134,6 +135,40 @@ std::vector<std::string> images(const platform::GroupPtr& g) {
     return out;
 }
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+// In English the score's title takes two lines: both stay clear of the score box under them;
+// the friend code's message keeps inside the photo's box, off its border.
+TEST_F(ShareTest, TheTitlesAndTheMessageStayClearOfTheirBoxes) {
+    util::l10n::load("en");
+    sp::shareMinigameScore(platform::tbl({{"score", Value(1234567)}, {"view", Value("eggbalance")}, {"difficulty", Value("medium")}}));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    platform::DisplayObjectPtr title, box;
+    each(pic, [&](const platform::DisplayObjectPtr& o) {
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o); t && t->text().find("beat") != std::string::npos) title = o;
+        if (auto i = std::dynamic_pointer_cast<platform::ImageObject>(o); i && i->file() == "art/menus/hatch/bx_hatch_rewards.png") box = o;
+    });
+    ASSERT_TRUE(title && box);
+    ASSERT_GT(title->contentHeight(), 1.5 * 45) << "two lines";
+    EXPECT_LE(title->contentBounds().yMax, box->contentBounds().yMin) << "the box covers the title's last line";
+    frames(3);
+    answer("sent");
+    sp::shareReferralCodeNative(platform::tbl({{"context", Value("shareFriendCode")}, {"view", Value("t")}}));
+    auto code = sp::lastPicture();
+    ASSERT_TRUE(code);
+    platform::DisplayObjectPtr photo, message;
+    each(code, [&](const platform::DisplayObjectPtr& o) {
+        if (std::dynamic_pointer_cast<platform::ImageObject>(o)) photo = o;
+        if (std::dynamic_pointer_cast<platform::TextObject>(o)) message = o;
+    });
+    ASSERT_TRUE(photo && message);
+    const auto p = photo->contentBounds(), m = message->contentBounds();
+    EXPECT_GE(m.xMin, p.xMin + 0.09 * p.width()) << "the message starts on the box's border";
+    EXPECT_LE(m.xMax, p.xMax - 0.09 * p.width());
+    frames(3);
+    answer("sent");
+    util::l10n::reset();
+}
 
 TEST_F(ShareTest, GradeBadgesByGrade) {
     struct Case {

@@ -186,7 +186,9 @@ TEST(ShippedTuning, TheOnlineServicesProjectValues) {
         {"APPLE_WATCH_QUICK_FIX_MOOD_COST", 10},
         {"APPLE_WATCH_QUICK_FIX_ENERGY_COST", 15},
         {"APPLE_WATCH_QUICK_FIX_CLEAN_COST", 15},
-        {"INTERNET_CHECK_SECONDS", 60},
+        {"INTERNET_CONNECTION_CHECK_TIMER", 60000},
+        {"READING_PERFECT_BONUS", 0},
+        {"sweetSpotTimer", 60},
         {"AD_SERVICE_TIMEOUT", 30},
         {"CLOUDSAVE_UPLOAD_FREQUENCY", 300},
     };

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "fixture.h"
 #include "platform/display/content.h"
 #include "platform/display/imagefile.h"
+#include "platform/render/log.h"
 
 using namespace platform;
 using namespace displaytest;
@@ -122,6 +124,21 @@ TEST_F(Images, MissingPicturesAreStandInsLoggedOnce) {
     EXPECT_EQ(c->height(), 40);
     EXPECT_EQ(logsContaining("art/nothere.png"), 1);
     EXPECT_EQ(logsContaining("art/nothere2.png"), 1);
+}
+
+// A stand-in counts for the run once it is put on the display, even if it is gone before any
+// frame is drawn.
+TEST_F(Images, AStandInCountsForTheRunThoughNoFrameDrewIt) {
+    const std::string name = "art/gone_before_drawn.png";
+    auto a = display::newImageRect(nullptr, name, 30, 40);
+    ASSERT_TRUE(a && a->isMissing());
+    a->removeSelf();
+    a = nullptr;
+    const auto drawn = render::standInsDrawn();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), name), 1);
+    display::reset();  // a new run starts its own count
+    const auto next = render::standInsDrawn();
+    EXPECT_EQ(std::count(next.begin(), next.end(), name), 0);
 }
 
 TEST_F(Images, NamesThatLeaveTheirFolderAreRefused) {

@@ -712,6 +712,86 @@ void zaririactor::portraitPropsOnly() {
         if (part) part->setVisible(false);
 }
 
+std::function<void()> zaririactor::portraitFrame(double size) {
+    auto g = group();
+    if (!g || !eui || !(size > 0)) return {};
+    struct Place {
+        double x, y, xs, ys, r;
+    };
+    auto placeOf = [](const platform::DisplayObject& o) { return Place{o.x(), o.y(), o.xScale(), o.yScale(), o.rotation()}; };
+    auto putBack = [](platform::DisplayObject& o, const Place& p) {
+        o.setPosition(p.x, p.y);
+        o.setScale(p.xs, p.ys);
+        o.setRotation(p.r);
+    };
+    // What stays out of the picture leaves its group for the time (a hidden child still counts
+    // in the picture's bounds).
+    struct Lifted {
+        platform::DisplayObjectPtr layer;
+        platform::GroupPtr from;
+        int index;
+    };
+    const bool propsWereHidden = propsHidden;
+    if (propsHidden) showProps();
+    std::vector<Lifted> lifted;
+    // Beside the egg its group holds only what is no part of the picture: the preference layer,
+    // the shadow, the waiting spinner.
+    std::vector<platform::DisplayObjectPtr> out = {wardrobeScrim, fleaui, partui, particleui};
+    for (const auto& c : g->children())
+        if (c != eui) out.push_back(c);
+    for (const auto& layer : out)
+        if (auto from = layer ? layer->parent() : nullptr) {
+            lifted.push_back({layer, from, from->indexOf(layer.get())});
+            from->remove(layer);
+        }
+    const Place groupWas = placeOf(*g), eggWas = placeOf(*eui);
+    g->setRotation(0);
+    g->setScale(1, 1);
+    eui->setRotation(0);
+    eui->setScale(1, 1);
+    // The body background and the clothes, in the egg's own coordinates.
+    platform::Bounds u;
+    bool any = false;
+    for (const auto& part : {bodybgui, clothui}) {
+        if (!part || part->numChildren() == 0) continue;
+        const auto b = part->contentBounds();
+        for (const auto& [cx, cy] : {std::pair{b.xMin, b.yMin}, std::pair{b.xMax, b.yMax}}) {
+            const auto p = eui->contentToLocal(cx, cy);
+            if (!any) u = platform::Bounds::box(p.x, p.y, p.x, p.y);
+            u.xMin = std::min(u.xMin, p.x), u.xMax = std::max(u.xMax, p.x);
+            u.yMin = std::min(u.yMin, p.y), u.yMax = std::max(u.yMax, p.y);
+            any = true;
+        }
+    }
+    platform::RectObjectPtr frame;
+    if (any && u.height() > 0) {
+        const double half = std::max(std::abs(u.xMin), std::abs(u.xMax));
+        const double s = std::min(half > 0 ? size / (2 * half) : size, size / u.height());
+        eui->setScale(s, s);
+        eui->setPosition(0, -s * (u.yMin + u.yMax) / 2);
+        // The egg's whole bounds, mirrored about the group's origin.
+        const auto b = eui->contentBounds();
+        const auto lo = g->contentToLocal(b.xMin, b.yMin), hi = g->contentToLocal(b.xMax, b.yMax);
+        const double w = 2 * std::max(std::abs(lo.x), std::abs(hi.x)), h = 2 * std::max(std::abs(lo.y), std::abs(hi.y));
+        frame = platform::display::newRect(g, 0, 0, w, h);
+        frame->setFillColor(0, 0, 0, 0);
+        frame->setPosition(0, 0);
+        frame->toBack();
+    }
+    std::weak_ptr<zaririactor> weak = std::static_pointer_cast<zaririactor>(shared_from_this());
+    return [weak, frame, lifted, groupWas, eggWas, propsWereHidden, putBack] {
+        if (frame) frame->removeSelf();
+        auto self = weak.lock();
+        if (!self || !self->eui || !self->group()) return;
+        putBack(*self->group(), groupWas);
+        putBack(*self->eui, eggWas);
+        // Back in reverse, each into the place it left.
+        for (auto it = lifted.rbegin(); it != lifted.rend(); ++it)
+            if (!it->from->isRemoved()) it->from->insert(it->index, it->layer);
+        if (propsWereHidden) self->hideProps();
+    };
+}
+
 void zaririactor::portraitDestroy() {
     if (!destroyed()) destroy();
 }

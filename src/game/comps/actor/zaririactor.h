@@ -137,6 +137,12 @@ public:
     void portraitScale(double scale) override;
     void portraitWear(const std::shared_ptr<ItemBase>& item) override;
     void portraitPropsOnly() override;
+    // The watch's framing: worn items shown, the preference layer, shadow, wardrobe scrim and the
+    // flea, part and particle layers lifted out, upright, the body and clothes scaled
+    // into size points with their vertical middle on the group's origin over a transparent
+    // rectangle mirrored about it, so the picture of the whole group is centred on the egg.
+    std::function<void()> portraitFrame(double size) override;
+    platform::GroupPtr portraitFrameGroup() const override { return group(); }
     void portraitDestroy() override;
     // A model-less copy of the same egg type at this actor's scale.
     std::shared_ptr<zaririactor> clone(const platform::Value& options = {}) const;

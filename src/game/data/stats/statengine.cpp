@@ -391,7 +391,7 @@ void statengine::sleepEnergy(WatchedEgg& we) {
 }
 
 void statengine::growthTick(WatchedEgg& we, double nowSeconds) {
-    we.stats.set("sweettick", num(we.stats["sweettick"]) + std::max(1.0, num(we.bodydata["sweettick"], 60)));
+    we.stats.set("sweettick", num(we.stats["sweettick"]) + std::max(1.0, num(we.bodydata["sweettick"], tuning("sweetSpotTimer", 60))));
     auto o = owner();
     auto user = o ? o->sessionUser() : nullptr;
     if (!user || user->data.path("sess.tutAll") != Value("done")) return;

@@ -207,27 +207,58 @@ void svEggBalance::init(const Value& options) {
         if (auto app = game::context()) app->addDebugBar();
         debugGroup = disp::newGroup(g);
         debugGroup->name = "debug";
-        pauseButton = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
-                                                           {"scale", 0.6},
-                                                           {"label", "Pause"},
-                                                           {"fontSize", 28},
-                                                           {"x", 700},
-                                                           {"y", 50},
-                                                           {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
-                                                                auto s = weak.lock();
-                                                                if (!s || s->destroyed()) return true;
-                                                                addons::playSound("uibeep");
-                                                                if (s->state == "playing") s->pauseGame();
-                                                                else if (s->state == "paused") s->resumeGame();
-                                                                return true;
-                                                            })}}));
+        pauseButton = makebtn("Pause", 700, 50, [weak] {
+            auto s = weak.lock();
+            if (!s || s->destroyed()) return;
+            addons::playSound("uibeep");
+            if (s->state == "playing") s->pauseGame();
+            else if (s->state == "paused") s->resumeGame();
+        });
         if (pauseButton) {
             pauseButton->name = "ebPause";
-            debugGroup->insert(pauseButton);
             pauseButton->setVisible(false);
         }
     }
     loadData();
+}
+
+std::shared_ptr<popups::kit::GameButton> svEggBalance::makebtn(const std::string& label, double x, double y,
+                                                               std::function<void()> onClick, const platform::GroupPtr& parent) {
+    auto b = popups::kit::GameButton::create(tbl({{"defaultFile", "art/menus/quickbtnbg.png"},
+                                                  {"scale", 0.6},
+                                                  {"label", label},
+                                                  {"font", "native.systemFont"},
+                                                  {"fontSize", 100},
+                                                  {"x", x},
+                                                  {"y", y},
+                                                  {"onRelease", platform::fn([onClick](const platform::Args&) -> Value {
+                                                       if (onClick) onClick();
+                                                       return true;
+                                                   })}}));
+    if (!b) return nullptr;
+    // The button's width is its picture's (its group measures the label too).
+    double w = 0;
+    for (int i = 1; i <= b->numChildren(); ++i)
+        if (auto pic = std::dynamic_pointer_cast<platform::ImageObject>(b->child(i))) w = std::max(w, pic->width());
+    if (auto l = b->label(); l && w > 0 && l->width() > w) {
+        const double k = w / l->width();
+        l->setScale(k, k);
+    }
+    if (auto into = parent ? parent : debugGroup) into->insert(b);
+    addTouchRect(b);
+    return b;
+}
+
+void svEggBalance::addTouchRect(const std::shared_ptr<popups::kit::GameButton>& button) {
+    if (!button) return;
+    const auto r = button->contentBounds();
+    touchRects.push_back({r.xMin, r.yMin, r.width(), r.height(), button});
+}
+
+void svEggBalance::cleanUpTouchRects() {
+    for (auto& t : touchRects)
+        if (t.button) t.button->removeSelf();
+    touchRects.clear();
 }
 
 // ---- Egg snapshots ----
@@ -540,7 +571,10 @@ void svEggBalance::stopGame() {
         world->setScrollSpeed(0);
         world->setTilt(0);
     }
-    if (auto a = actor(); a && a->group()) platform::engine().transitions.cancel(a->group());
+    if (auto a = actor(); a && a->group()) {
+        platform::engine().transitions.cancel(a->group());
+        if (a->eui) platform::engine().transitions.cancel(a->eui);  // the finish's settling
+    }
     restoreToEggSnapshot(startSnapshot);
     startSnapshot = Snapshot();
     eggUpdatesEnabled = false;
@@ -618,7 +652,10 @@ void svEggBalance::handleABK() {
         setState("disappear");
         return;
     }
-    if (state == "getready" || state == "readywait" || state == "playing" || state == "paused") {
+    // A run finishing or falling stops at once too: its results open now, and the pending end
+    // timer, which acts only in its own state, finds the run over.
+    if (state == "getready" || state == "readywait" || state == "playing" || state == "paused" || state == "finishing" ||
+        state == "finishwait" || state == "ending" || state == "falling") {
         hideGameUI();
         stopGame();
     }
@@ -1045,7 +1082,7 @@ void svEggBalance::teardown() {
         if (auto app = game::context(); debug && app) app->removeDebugBar();
     }
     dials.clear();
-    if (pauseButton) pauseButton->removeSelf();
+    cleanUpTouchRects();
     pauseButton = nullptr;
     if (implement) implement->removeSelf();
     implement = nullptr;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "framework/qvl1000/ui/qv2DLayer.h"
@@ -117,6 +118,19 @@ public:
     std::unique_ptr<SpeedIndicator> meter;
     std::vector<std::unique_ptr<DirIndicator>> dials;
     std::shared_ptr<popups::kit::GameButton> pauseButton;
+    // Developer buttons: each made by makebtn is recorded with its rectangle; cleanUpTouchRects
+    // destroys them all.
+    struct TouchRect {
+        double left = 0, top = 0, width = 0, height = 0;
+        std::shared_ptr<popups::kit::GameButton> button;
+    };
+    std::vector<TouchRect> touchRects;
+    // An image button ("art/menus/quickbtnbg.png" at 0.6) with a label in the system font at 100,
+    // drawn smaller when wider than the button; in the debug group unless a parent is given.
+    std::shared_ptr<popups::kit::GameButton> makebtn(const std::string& label, double x, double y, std::function<void()> onClick,
+                                                     const platform::GroupPtr& parent = nullptr);
+    void addTouchRect(const std::shared_ptr<popups::kit::GameButton>& button);
+    void cleanUpTouchRects();
     std::shared_ptr<qvl1000::qv2DLayer> layerL, layerR;
     std::shared_ptr<qvl1000::qvParticleEmitterBase> petals;
     bool finishLineShowing = false;

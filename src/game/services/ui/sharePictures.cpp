@@ -19,6 +19,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
+#include "game/services/hudCommon.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
@@ -47,6 +48,16 @@ bool& waiting() {
     return w;
 }
 
+// Of the files a desktop's share wrote, the picture (the last one: the message comes first).
+std::string savedPicture(const Value& files) {
+    std::string out;
+    for (size_t i = 1; files.isTable() && i <= files.length(); ++i) {
+        const std::string f = files[static_cast<int>(i)].toString("");
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0) out = f;
+    }
+    return out;
+}
+
 Services defaults() {
     Services s;
     s.friendCode = [] {
@@ -61,8 +72,24 @@ Services defaults() {
         return ok;
     };
     s.share = [](const Value& o) { return platform::native::share(o); };
+    s.showLoad = [](std::function<void()> shown) {
+        if (auto app = game::context()) app->showLoad(false, std::move(shown));
+        else if (shown) shown();
+    };
     s.hideLoad = [] {
         if (auto app = game::context()) app->hideLoad();
+    };
+    s.tell = [](const Value& answer) {
+        if (!game::context()) return;
+        const std::string action = answer["action"].toString("");
+        if (action == "failed") {
+            comps::hud::okPopup("SHARE_PICTURE_FAILED_TITLE", "SHARE_PICTURE_FAILED_BODY");
+            return;
+        }
+        // A phone's sheet answers without files: it showed itself.
+        const std::string where = savedPicture(answer["files"]);
+        if (action == "sent" && !where.empty())
+            comps::hud::okPopupText("SHARE_PICTURE_SAVED_TITLE", util::format(L("SHARE_PICTURE_SAVED_BODY"), {Value(where)}));
     };
     s.analytics = [](const std::string& e, const Value& d) {
         if (auto app = game::context()) app->AT(e, d);
@@ -87,7 +114,13 @@ platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& 
 // The flow every picture shares, from the built picture on.
 void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
     lastSlot() = picture;
-    platform::engine().timers.performWithDelay(100, [picture, file, message, view](const Value&) {
+    // Writing the picture takes a moment, during which no frame is drawn: it starts once the
+    // loading overlay covers the screen (and 100 ms have passed), so the player sees the press
+    // was heard. An overlay whose fade-in another hide cut short gives no word: a second at most.
+    auto pending = std::make_shared<int>(2);
+    auto write = [picture, file, message, view, pending](bool force) {
+        if (*pending <= 0 || (--*pending > 0 && !force)) return;
+        *pending = 0;
         Services& s = services();
         bool saved = s.save(picture, file);
         picture->removeSelf();
@@ -99,10 +132,15 @@ void finish(const platform::GroupPtr& picture, const std::string& file, const st
                         Value e = a.empty() ? Value() : a[0];
                         services().analytics("share_button", tbl({{"view", view}, {"sent", Value(e["action"].str() == "sent")}}));
                         waiting() = false;
+                        if (services().tell) services().tell(e);
                         return Value();
                     })));
         s.share(options);
-    });
+    };
+    platform::engine().timers.performWithDelay(100, [write](const Value&) { write(false); });
+    platform::engine().timers.performWithDelay(1000, [write](const Value&) { write(true); });
+    if (services().showLoad) services().showLoad([write] { write(false); });
+    else write(false);
 }
 
 }  // namespace
@@ -214,9 +252,13 @@ bool shareMinigameScore(const Value& options) {
     auto title = wrapped(picture, util::format(L("REFERRAL_MINIGAME_SCORE"), {Value(score)}), as.content.centerX,
                          as.content.top + 70, "BangoPro", 45,
                          0.8 * as.content.width, 0.19, 0.18, 0.46);
+    title->setY(as.content.top / 2 + title->contentHeight() / 2 + 10);
     auto box = platform::display::newImageRect(picture, "art/menus/hatch/bx_hatch_rewards.png", 300, 110);
     double titleBottom = title->y() + title->contentHeight() / 2;
-    box->setPosition(as.content.centerX, titleBottom - 20 + box->contentHeight() / 2);
+    // The box tucks 20 points under a one-line title; under a longer one it would cover the
+    // last line, so it starts below it.
+    const bool oneLine = title->contentHeight() < 1.5 * 45;
+    box->setPosition(as.content.centerX, titleBottom + (oneLine ? -20 : 4) + box->contentHeight() / 2);
     wrapped(picture, score, box->x(), box->y() + 12, "BangoPro", 50,
             0.8 * box->contentWidth(), 0.44, 0.49, 0.72);
     std::string view = options["view"].toString();
@@ -253,7 +295,8 @@ bool shareReferralCodeNative(const Value& options) {
     t.text = util::format(L(broke ? "REFERRAL_FRIEND_HELP_MESSAGE" : "REFERRAL_FRIEND_CODE_MESSAGE"), {Value(code)});
     t.font = "Andes";
     t.fontSize = 40;
-    t.width = 0.9 * photo->contentWidth();
+    // The photo's message box spans 88% of its width: 80% keeps the text clear of its border.
+    t.width = 0.8 * photo->contentWidth();
     t.align = "left";
     auto text = platform::display::newText(picture, t);
     text->setFillColor(0.357, 0.063, 0.22);

@@ -30,7 +30,13 @@ struct Services {
     std::function<bool(const platform::GroupPtr& picture, const std::string& file)> save;  // into documents
     // {message, image = {filename, baseDir}, listener}: answers {action = "sent" | ...} later.
     std::function<bool(const platform::Value& options)> share;
+    // The loading overlay from the press until the picture is written; shown runs once it covers
+    // the screen (at once without one).
+    std::function<void(std::function<void()> shown)> showLoad;
     std::function<void()> hideLoad;
+    // The player told how the share ended where no sheet says so: the place the files went (a
+    // desktop's answer names them), or that nothing was shared.
+    std::function<void(const platform::Value& answer)> tell;
     std::function<void(const std::string& event, const platform::Value& data)> analytics;
 };
 Services& services();
