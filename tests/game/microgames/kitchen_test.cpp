@@ -5,10 +5,14 @@
 
 #include "game/microgames/mg_fixture.h"
 
+#include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/util/l10n.h"
 #include "game/views/svKitchen.h"
+#include "game/widgets/infobubble.h"
 
 namespace testmg {
 namespace {
@@ -121,6 +125,32 @@ TEST_F(Kitchen, ADropOnTheBodyWithTheMouthShutSplatsAndDirtiesTheEgg) {
     const double clean1 = egg->stat("clean1").toNumber() + egg->stat("clean2").toNumber() + egg->stat("clean3").toNumber() +
                           egg->stat("clean4").toNumber();
     EXPECT_LT(clean1, clean0);
+}
+
+// The first splat after the tutorial tells why the food was lost (the mouth opens only after the
+// circles); later ones say nothing again.
+TEST_F(Kitchen, TheFirstSplatSaysTheFoodWantsTheCirclesFirst) {
+    addons::addonTutorial::setProgress("FeedFailedTip", 0);
+    auto says = [] {
+        auto o = tutorial::tutorialobjects::load();
+        auto b = o ? o->zaruBubble : nullptr;
+        return b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() > 0 && b->text ? b->text->text : std::string();
+    };
+    tastes("meat", "dairy");
+    enterKitchen();
+    auto splat = [&] {
+        auto at = eggPoint();
+        at.y += 40;
+        dragItem("fdtangelo", {{at.x + 200, at.y}, {at.x, at.y}});
+        run(2000);
+    };
+    splat();
+    EXPECT_EQ(says(), L("TUT_ZARU_FEED_FAILED"));
+    EXPECT_NE(L("TUT_ZARU_FEED_FAILED").find("circle"), std::string::npos) << "it names the circles";
+    run(12000);
+    EXPECT_EQ(says(), "") << "the line goes after its time";
+    splat();
+    EXPECT_EQ(says(), "") << "only the first splat speaks";
 }
 
 // With two circles needed: circles 2 and 3 open the mouth, 4 makes the egg dizzy, 5 sick; a drop
