@@ -230,13 +230,14 @@ TEST_F(CodeEntries, AShortCodesOkLooksOffAndATapSaysHowLongACodeIs) {
     type("ANN_EGG");
     EXPECT_EQ(count("getmultiplayerinvites"), 0u);
     ASSERT_EQ(active(), c->popup) << "the popup stays";
-    auto why = c->popup->childNamed("tooShort");
+    auto why = c->why;
     ASSERT_TRUE(why && why->isVisible());
     const std::string n = std::to_string(popups::codeEntry::requiredLength(popups::codeEntry::Kind::MultiplayerCode));
     EXPECT_EQ(popups::kit::textOf(*why), util::formatv(L("CODE_TOO_SHORT"), std::stoi(n)));
     EXPECT_NE(popups::kit::textOf(*why).find(n), std::string::npos);
     EXPECT_TRUE(widgets::looksOff(*ok));
     // The whole code: OK looks live, the line goes, and the tap asks the server.
+    run(1000);  // past the button's lockout after a release
     type("ANN_EGG_SHARE_1234");
     EXPECT_FALSE(why->isVisible());
     EXPECT_EQ(count("getmultiplayerinvites"), 1u);

@@ -385,6 +385,7 @@ TEST_F(PenFixture, AnEmptyNameIsRefusedWithTheReason) {
     r->field->setText("Dot");
     r->judge();
     EXPECT_FALSE(widgets::looksOff(*accept));
+    run(1000);  // past the button's lockout after a release
     tapOn(*accept);
     run(100);
     EXPECT_EQ(accepted, 1);
