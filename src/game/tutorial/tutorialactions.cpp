@@ -525,6 +525,8 @@ void setText(const Value& oIn) {
             Value copy(o.table()->shallowCopy());
             copy.set("object", Value());
             b->setText(copy);
+            // A longer text may reach past the screen from where the bubble stands.
+            if (auto ui = b->ui(); ui && ui->isVisible()) keepBubbleOnScreen(*ui);
             return;
         }
         auto d = displayOf(thing);

@@ -3,6 +3,7 @@
 // the delivery truck's visit and its early end.
 #include "tutorial_fixture.h"
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
@@ -62,6 +63,30 @@ TEST_F(Macros, TheShopKeeperEntersOnlyWhenHeMustAndTheBubbleShowsOnlyWithAText) 
     run(600);
     EXPECT_EQ(z->group->alpha(), 0);
     EXPECT_EQ(ls("byecompleted"), 1);
+}
+
+// Fault mended: a long line in a low bubble ran off the screen's bottom (to y 702). The bubble is
+// pulled back inside, its tail pointed again, wherever it was placed.
+TEST_F(Macros, ALongLineKeepsItsBubbleOnTheScreen) {
+    auto objects = tutorial::tutorialobjects::load();
+    const auto& sc = AS().screen;
+    int n = 0;
+    for (const char* key : {"CHARMS_EARN_DESKTOP_BODY", "TUTORIAL_THOUGHT_REQUEST_PROMPT", "TUT_ZARU_FEED_FAILED"})
+        for (const char* side : {"low", "high"}) {
+            SCOPED_TRACE(std::string(key) + " " + side);
+            const std::string name = "long" + std::to_string(++n);
+            runRule(*this, name, [key, side] { macro("showMrZaru", tbl({{"text", key}, {"bubble", side}})); });
+            run(4000);
+            auto bg = objects->zaruBubble->bg;
+            ASSERT_TRUE(bg && objects->zaruBubble->ui()->alpha() > 0);
+            const auto b = bg->contentBounds();
+            EXPECT_GE(b.yMin, sc.top);
+            EXPECT_LE(b.yMax, sc.bottom);
+            EXPECT_GE(b.xMin, sc.left);
+            EXPECT_LE(b.xMax, sc.right);
+            runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
+            run(600);
+        }
 }
 
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
