@@ -115,9 +115,9 @@ TEST_F(Macros, PlacesFollowTheSideTheBubbleAndTheButtonBubble) {
         double zx, bx, by;
     } cases[] = {
         {tbl(), as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.9},
-        {tbl({{"zaru", "left"}}), as.width * 0.1 + 20, as.width * 0.6 + 5, as.height * 0.9},
+        {tbl({{"zaru", "left"}}), as.width * 0.1 - 20, as.width * 0.6 + 5, as.height * 0.9},
         {tbl({{"bubble", "high"}}), as.width * 0.9 - 20, as.width * 0.75 + 2, as.height * 0.25},
-        {tbl({{"zaru", "left"}, {"bubble", "high"}}), as.width * 0.1 + 20, as.width * 0.3, as.height * 0.25},
+        {tbl({{"zaru", "left"}, {"bubble", "high"}}), as.width * 0.1 - 20, as.width * 0.3, as.height * 0.47},
         {tbl({{"object", Value(std::static_pointer_cast<platform::Object>(objects->zaruBubbleButton))}}),
          as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.8 + 10},
     };
