@@ -76,7 +76,7 @@ struct HatchSequenceTest : AppFixture {
     // The scene of a fresh egg with the given rewards and unlock set; the script player started.
     bool inTutorial = false;  // the tutorial's hatch, which pays no rewards
     void build(Value rewards, Value unlocks = {}, bool play = true) {
-        if (!inTutorial) user()->sess("tutAll", "done");
+        user()->sess("tutAll", inTutorial ? "" : "done");
         egg = watchedEgg("galaxy");
         ASSERT_TRUE(egg);
         critter = data::critters::getCritterFromEgg(egg.get(), true);
