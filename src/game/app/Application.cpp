@@ -59,6 +59,7 @@
 #include "game/hatch/paidHatch.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
+#include "game/widgets/offLook.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/data/shell.h"
@@ -695,8 +696,7 @@ void Application::timeTravel(bool force) {
     timeLockOk = popup ? std::dynamic_pointer_cast<platform::widgets::Button>(popup->button("ok")) : nullptr;
     if (timeLockOk) {
         timeLockOk->setEnabled(false);
-        const double dark = data::models::tuning("BUTTON_PRESS_DARKENING", 0.75);
-        timeLockOk->setFillColor(dark, dark, dark, 1);
+        widgets::showOff(*timeLockOk, true);
     }
     timeLockTimer_ = platform::engine().timers.performWithDelay(
         1000,
@@ -709,7 +709,7 @@ void Application::timeTravel(bool force) {
             app->timeTraveling = false;
             if (app->timeLockOk) {
                 popups::setStartDisabled(*app->timeLockOk, false);
-                app->timeLockOk->setFillColor(1, 1, 1, 1);
+                widgets::showOff(*app->timeLockOk, false);
                 app->timeLockOk->setEnabled(true);
             }
         },

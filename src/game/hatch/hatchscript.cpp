@@ -5,6 +5,7 @@
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelSession.h"
 #include "game/hatch/hatchscene.h"
 
 namespace hatch {
@@ -117,31 +118,34 @@ tutorial::Script hatchScript(Value args) {
     s->AddSfx(tbl({{"sound", "hatchrewards_grade_badge"}, {"delay", 0}}));
     co_await w::WaitMS(args, tw("HatchRewardTextDelay"));
     SCENE;
-    s->fadeOutCongratText();
-    s->fadeOutYouHatchedText();
-    s->showHatchRewardText(done("hatchrewardtext_done"));
-    s->AddSfx(tbl({{"sound", "hatchrewards_hatchreward_text"}, {"delay", 0}}));
-    co_await w::WaitForEvent(args, "hatchrewardtext_done");
-    co_await w::WaitMS(args, tw("RewardBannerDelay"));
-    SCENE;
-    s->setRewardTotal(0);
-    s->showRewardBanner(timed(tw("RewardBannerFadeInTime")));
-    s->showBonusPanel(timed(tw("BonusPanelFadeInTime")));
-    co_await w::WaitMS(args, tw("RewardBannerBaseRewardAnimateDelay"));
-    SCENE;
-    s->animateRewardTotal(tbl({{"total", s->getHatchReward()}, {"hit", false}, {"time", tw("RewardBannerBaseRewardAnimateTime")}}));
-    co_await w::WaitMS(args, tw("RewardBannerBonusRewardDelay"));
-    SCENE;
-    s->AddSfx(tbl({{"sound", "hatchrewards_start_amb"}, {"delay", 0}}));
-    s->resetBonusContentIndex();
-    for (Value row = s->getNextBonusContent(); row.isTable();) {
-        s->setBonusPanelContent(row);
-        s->AddSfx(tbl({{"sound", "hatchrewards_coin_reward"}, {"delay", 440}}));
-        s->animateCoinsToTotal(row);
-        row = s->getNextBonusContent();
-        if (!row.isTable()) break;
-        co_await w::WaitMS(args, tw("RewardBannerBonusShowDelay"));
+    // The tutorial's hatch pays nothing (its rewards wait for the tutorial's end): no reward shown.
+    if (data::models::tutorialDone() && !(s->egg && s->egg->data["hatchRewardsGiven"].truthy())) {
+        s->fadeOutCongratText();
+        s->fadeOutYouHatchedText();
+        s->showHatchRewardText(done("hatchrewardtext_done"));
+        s->AddSfx(tbl({{"sound", "hatchrewards_hatchreward_text"}, {"delay", 0}}));
+        co_await w::WaitForEvent(args, "hatchrewardtext_done");
+        co_await w::WaitMS(args, tw("RewardBannerDelay"));
         SCENE;
+        s->setRewardTotal(0);
+        s->showRewardBanner(timed(tw("RewardBannerFadeInTime")));
+        s->showBonusPanel(timed(tw("BonusPanelFadeInTime")));
+        co_await w::WaitMS(args, tw("RewardBannerBaseRewardAnimateDelay"));
+        SCENE;
+        s->animateRewardTotal(tbl({{"total", s->getHatchReward()}, {"hit", false}, {"time", tw("RewardBannerBaseRewardAnimateTime")}}));
+        co_await w::WaitMS(args, tw("RewardBannerBonusRewardDelay"));
+        SCENE;
+        s->AddSfx(tbl({{"sound", "hatchrewards_start_amb"}, {"delay", 0}}));
+        s->resetBonusContentIndex();
+        for (Value row = s->getNextBonusContent(); row.isTable();) {
+            s->setBonusPanelContent(row);
+            s->AddSfx(tbl({{"sound", "hatchrewards_coin_reward"}, {"delay", 440}}));
+            s->animateCoinsToTotal(row);
+            row = s->getNextBonusContent();
+            if (!row.isTable()) break;
+            co_await w::WaitMS(args, tw("RewardBannerBonusShowDelay"));
+            SCENE;
+        }
     }
     co_await w::WaitMS(args, tw("ShareSheetShowDelay"));
     SCENE;

@@ -11,6 +11,7 @@
 #include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
+#include "game/widgets/offLook.h"
 #include "platform/display/display.h"
 #include "platform/widgets/button.h"
 
@@ -54,13 +55,13 @@ Edit judge(Kind kind, const std::string& newText, bool removed) {
 
 namespace {
 
-double darkening() { return data::models::tuning("BUTTON_PRESS_DARKENING", 0.75); }
-
+// OK looks off until the code is whole, yet takes the tap: a tap on a short code says why.
 void tintOk(const PopupPtr& popup, bool on) {
     auto ok = std::dynamic_pointer_cast<platform::widgets::Button>(popup ? popup->button("ok") : nullptr);
     if (!ok) return;
-    ok->setEnabled(on);
-    ok->setFillColor(on ? 1.0 : darkening());
+    popups::setStartDisabled(*ok, false);
+    ok->setEnabled(true);
+    widgets::showOff(*ok, !on);
 }
 
 // The field's font size at which a whole code of its widest characters fits the field with the
@@ -114,6 +115,10 @@ std::shared_ptr<CodePopup> open(Kind kind, const char* templ, const Value& args,
     call.set("cancelRelease", Value());
     Value buttons = tbl({{"ok", tbl({{"onRelease", platform::fn([weak, okRelease](const platform::Args&) -> Value {
                                           auto p = weak.lock();
+                                          if (p && !p->complete) {
+                                              p->tellWhy();
+                                              return Value(false);  // the popup stays open
+                                          }
                                           if (p && okRelease.isFunction()) okRelease.call({Value(p->field ? p->field->text() : "")});
                                           return {};
                                       })}})},
@@ -166,8 +171,34 @@ void CodePopup::onInput(const Value& event) {
         const Edit e = judge(kind, text, removed);
         if (e.text != text) field->setText(e.text);
         if (e.cursorToEnd) field->setSelection(field->length(), field->length());
-        tintOk(popup, e.okEnabled);
+        complete = e.okEnabled;
+        tintOk(popup, complete);
+        if (why) why->setVisible(false);
     }
+}
+
+// Under the field, the length a whole code has.
+void CodePopup::tellWhy() {
+    if (!popup || popup->destroyed) return;
+    auto box = popup->childNamed("inputBox");
+    if (!why && box) {
+        platform::TextOptions o;
+        o.text = util::formatv(L("CODE_TOO_SHORT"), static_cast<int>(requiredLength(kind)));
+        o.font = kit::fontAndesExtraBold();
+        o.fontSize = 24;
+        o.width = box->contentWidth();
+        o.align = "center";
+        why = platform::display::newText(popup, o);
+        if (why) {
+            why->name = "tooShort";
+            why->setFillColor(0.85, 0.12, 0.12);
+            why->setAnchorY(0);
+            const auto b = box->contentBounds();
+            const auto top = popup->contentToLocal((b.xMin + b.xMax) / 2, b.yMax + 8);
+            why->setPosition(top.x, top.y);
+        }
+    }
+    if (why) why->setVisible(true);
 }
 
 void registerNamed() {

@@ -3,7 +3,7 @@
 // `friendCode` (a friend's code of four groups of three joined by dashes, inserted while typing,
 // template "transferId") and `multiplayerCode` (a golden referral egg's code of
 // MAX_REDEEM_CODE_LENGTH, template "multiplayerCode"). They check only the length, in bytes: OK
-// is enabled at the required length, and longer input is cut back on a whole UTF-8 character.
+// looks off below the required length (a tap on it then names the length), and longer input is cut back on a whole UTF-8 character.
 // The text goes to okRelease as shown; the opener decides whether the code is valid.
 
 #include <functional>
@@ -34,7 +34,10 @@ public:
     Kind kind = Kind::ZaririId;
     PopupPtr popup;
     platform::native::TextFieldPtr field;
+    bool complete = false;  // the code has its whole length
+    platform::TextObjectPtr why;
     void onInput(const platform::Value& event);
+    void tellWhy();
 };
 
 // Arguments: okRelease (the text), cancelRelease, y, nobg, transition, and any engine argument

@@ -12,10 +12,12 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/randomNames.h"
+#include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"
+#include "game/widgets/offLook.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
@@ -36,7 +38,6 @@ constexpr double kJudgeDelayMs = 10;
 
 double minName() { return data::models::tuning("minEggNameLength", 2); }
 double maxName() { return data::models::tuning("maxEggNameLength", 16); }
-double darkening() { return data::models::tuning("BUTTON_PRESS_DARKENING", 0.75); }
 double renameCost() { return data::models::tuning("RENAME_CHARM_COST", 5); }
 
 void show(const platform::DisplayObjectPtr& d, bool on) {
@@ -48,12 +49,14 @@ void tellWhy(const platform::DisplayObjectPtr& d, const NameJudgement& j) {
     if (d && !j.valid && !j.problem.empty() && kit::textOf(*d) != L(j.problem)) kit::setText(*d, L(j.problem));
 }
 
-// A button's state and tint: enabled ones at full brightness, disabled ones darkened.
-void enableButton(const platform::DisplayObjectPtr& d, bool on, double dark) {
+// A button's look: off while the name may not stand. It still takes the tap, whose handler
+// refuses the name with the reason under the field (an empty name refused without a word).
+void enableButton(const platform::DisplayObjectPtr& d, bool on) {
     auto b = std::dynamic_pointer_cast<platform::widgets::Button>(d);
     if (!b) return;
-    b->setEnabled(on);
-    b->setFillColor(on ? 1.0 : dark);
+    popups::setStartDisabled(*b, false);
+    b->setEnabled(true);
+    widgets::showOff(*b, !on);
 }
 
 // The entry field: Andes 30, centred, the size of the input box's picture, inside the box.
@@ -233,15 +236,14 @@ void EggRenaming::build(const Value& args) {
     balance = user ? user->getCharms() : 0;
     if (auto a = actor.lock()) a->trackTarget2D(as.w50, platform::display::content().screenOriginY());
     for (const char* n : {"buyCharms", "charmConfirm", "charmNext", "accept", "tooShort"}) show(part(n), false);
-    const double dark = darkening();
     if (adoption) {
         show(part("accept"), true);
-        enableButton(part("accept"), false, dark);
+        enableButton(part("accept"), false);
     } else if (balance < renameCost()) {
         show(part("buyCharms"), true);
     } else {
         show(part("charmNext"), true);
-        enableButton(part("charmNext"), false, dark);
+        enableButton(part("charmNext"), false);
     }
     // The buttons' own actions (the template's close after each runs afterwards).
     Value buttons = popup->args["buttons"];
@@ -264,7 +266,9 @@ void EggRenaming::build(const Value& args) {
             return {};
         }));
         desc("charmNext").set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
-            if (auto r = weak.lock()) {
+            if (auto r = weak.lock(); r && !judgeName(r->text(), minName(), maxName()).valid) {
+                r->judge();
+            } else if (r) {
                 show(r->part("charmNext"), false);
                 show(r->part("charmConfirm"), true);
             }
@@ -275,6 +279,17 @@ void EggRenaming::build(const Value& args) {
             return {};
         }));
         if (app && app->coind) app->coind->showBank(false);
+    }
+    if (adoption) {
+        Value accept = desc("accept"), given = accept["onRelease"];
+        accept.set("onRelease", platform::fn([weak, given](const platform::Args& a) -> Value {
+            auto r = weak.lock();
+            if (r && !judgeName(r->text(), minName(), maxName()).valid) {
+                r->judge();
+                return Value(false);  // refused with the reason; the popup stays open
+            }
+            return given.isFunction() ? given.call(a) : Value();
+        }));
     }
     // The dice is a top-level child: its description is the template's own.
     if (popup->args["randomName"].isTable())
@@ -304,7 +319,7 @@ void EggRenaming::build(const Value& args) {
     }
 }
 
-void EggRenaming::setButton(const std::string& name, bool enabled) { enableButton(part(name), enabled, darkening()); }
+void EggRenaming::setButton(const std::string& name, bool enabled) { enableButton(part(name), enabled); }
 
 void EggRenaming::judge() {
     if (!field || !popup || popup->destroyed) return;
@@ -404,14 +419,14 @@ std::shared_ptr<EggNaming> EggNaming::create(const Value& args) {
     }));
     n->popup = openTemplate("Name", call);
     if (!n->popup) return nullptr;
-    enableButton(n->popup->button("continue"), false, darkening());
+    enableButton(n->popup->button("continue"), false);
     n->popup->args["buttons"]["continue"].set("onRelease", platform::fn([weak](const platform::Args&) -> Value {
         auto r = weak.lock();
         if (!r) return {};
         if (r->egg && r->field) {
             if (!judgeName(r->field->text(), minName(), maxName()).valid) {
                 r->judge();
-                return {};
+                return Value(false);  // refused with the reason; the popup stays open
             }
             r->egg->data.set("name", r->field->text());
             r->egg->dirty = true;
@@ -446,14 +461,14 @@ void EggNaming::judge() {
     if (j.cut) field->setText(j.text);
     tellWhy(popup->childNamed("tooShort"), j);
     show(popup->childNamed("tooShort"), !j.valid);
-    enableButton(popup->button("continue"), j.valid, 0.5);
+    enableButton(popup->button("continue"), j.valid);
 }
 
 void EggNaming::rollDice() {
     if (!field) return;
     field->setText(data::randomNames::getName());
     show(popup->childNamed("tooShort"), false);
-    enableButton(popup->button("continue"), true, 0.5);
+    enableButton(popup->button("continue"), true);
 }
 
 }  // namespace popups

@@ -5,6 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ui/qvSpriteCommon.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonAudio.h"
 #include "game/addons/addonEnvEffects.h"
@@ -256,6 +257,26 @@ double fadeStarted(const DisplayObjectPtr& x) {
     return n;
 }
 
+// A speech bubble placed where a long text would run off the screen is pulled back onto it
+// (a margin from each edge); its tail is pointed again from the new place.
+void keepBubbleOnScreen(platform::DisplayObject& x) {
+    auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
+    if (!bubble) return;
+    constexpr double kMargin = 8;
+    const auto& sc = AS().screen;
+    const auto b = bubble->bg ? bubble->bg->contentBounds() : x.contentBounds();  // the tail may reach past
+    if (!(b.width() > 0) || !(b.height() > 0)) return;
+    auto shift = [](double lo, double hi, double min, double max) {
+        if (hi - lo > max - min) return min - lo;
+        return lo < min ? min - lo : hi > max ? max - hi : 0.0;
+    };
+    const double dx = shift(b.xMin, b.xMax, sc.left + kMargin, sc.right - kMargin);
+    const double dy = shift(b.yMin, b.yMax, sc.top + kMargin, sc.bottom - kMargin);
+    if (dx == 0 && dy == 0) return;
+    x.translate(dx, dy);
+    bubble->updateTipPosition();
+}
+
 void show(const Value& oIn) {
     const Value o = opts(oIn);
     auto obj = objectOf(o);
@@ -286,6 +307,7 @@ void show(const Value& oIn) {
             if (position["y"].isNumber()) x->setY(position["y"].toNumber());
         }
         x->translate(ox, oy);
+        keepBubbleOnScreen(*x);
     };
     t.onComplete = [w](const platform::TweenablePtr&) {
         auto x = w.lock();
@@ -503,6 +525,8 @@ void setText(const Value& oIn) {
             Value copy(o.table()->shallowCopy());
             copy.set("object", Value());
             b->setText(copy);
+            // A longer text may reach past the screen from where the bubble stands.
+            if (auto ui = b->ui(); ui && ui->isVisible()) keepBubbleOnScreen(*ui);
             return;
         }
         auto d = displayOf(thing);

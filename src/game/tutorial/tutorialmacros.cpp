@@ -192,8 +192,9 @@ Placement placement(const Value& o) {
     p.left = o["zaru"] == Value("left");
     const Value pos = o["position"];
     if (p.left) {
-        p.zaruX = pos["x"].toNumber(as.width * 0.10 + 20);
-        p.zaruY = pos["y"].toNumber(as.height * 0.85);
+        // Lower and nearer the edge than on the right: his cloud stays off the hatch meter's pill.
+        p.zaruX = pos["x"].toNumber(as.width * 0.10 - 20);
+        p.zaruY = pos["y"].toNumber(as.height * 0.85 + 40);
     } else {
         p.zaruX = pos["x"].toNumber(as.width * 0.90 - 20);
         p.zaruY = pos["y"].toNumber(as.height * 0.85);
@@ -205,7 +206,8 @@ Placement placement(const Value& o) {
         p.width = tuning("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH", 420);
     } else {
         p.bubbleX = p.left ? as.width * 0.30 : as.width * 0.75 + 2;
-        p.bubbleY = as.height * 0.25;
+        // On the left a high bubble stands below the scene's top-left buttons (the insta-hatch).
+        p.bubbleY = p.left ? as.height * 0.47 : as.height * 0.25;
         p.width = tuning("TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH", 320);
     }
     auto objects = tutorialobjects::load();

@@ -107,15 +107,20 @@ void vBadgeBox::init(const Value& options) {
         e->setPosition(x + e->width() / 2, as.screen.top - 1 + e->height() / 2);
         x += e->width() - 2;
     }
+    // The sides end under the bottom corners (which are drawn over them), never below the frame.
+    const double sideEnd = as.screen.bottom - ch / 2;
     double sideBottom = as.screen.top + ch;
-    for (int guard = 0; sideBottom < as.screen.bottom && guard < 40; ++guard) {
+    for (int guard = 0; sideBottom < sideEnd && guard < 40; ++guard) {
         auto l = piece(frame, 6), r = piece(frame, 6);
         if (!l || !r) break;
         const double top = sideBottom - 4;
-        l->setPosition(as.screen.left - 1.5 + l->width() / 2, top + l->height() / 2);
+        const double h = std::min(l->height(), sideEnd - top);
+        l->setYScale(h / l->height());
+        r->setYScale(h / r->height());
+        l->setPosition(as.screen.left - 1.5 + l->width() / 2, top + h / 2);
         r->setXScale(-1);
-        r->setPosition(as.screen.right + 1.5 - r->width() / 2, top + r->height() / 2);
-        sideBottom = top + l->height();
+        r->setPosition(as.screen.right + 1.5 - r->width() / 2, top + h / 2);
+        sideBottom = top + h;
     }
     if (tl) tl->toFront();
     if (tr) tr->toFront();
@@ -213,7 +218,8 @@ void vBadgeBox::init(const Value& options) {
     bclose = widgets::Button::create(tbl({{"defaultFile", "art/books/btn_close.png"},
                                           {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
                                           {"onRelease", releaseGoesViaLoad("PREV")}}));
-    if (bclose && tr) bclose->setPosition(tr->x(), tr->y());
+    // Inside the corner, clear of its star.
+    if (bclose && tr) bclose->setPosition(tr->x() - cw / 2, tr->y() + ch / 8);
 }
 
 Value vBadgeBox::badgeTouch(const std::string& id, const Value& event) {

@@ -64,13 +64,18 @@ void vNursery::buyBasket(int n, const Value& post) {
     const Value icon = nurseryArt["basketOwned"]["img"];
     auto weak = weakSelf();
     const double amount = price->amount;
+    // The coin offer shows the coin panel alone; closing it puts back the panels seen before.
+    const bool houseWas = app->coind && app->coind->housevis, bankWas = app->coind && app->coind->bankvis;
     Value common = tbl({{"title", tbl({{"text", L("buyBasketTitle")}})},
                         {"body", tbl({{"text", L("buyBasketDesc")}})},
                         {"icon", tbl({{"filename", icon}})},
-                        {"onClose", platform::fn([weak](const platform::Args&) -> Value {
+                        {"onClose", platform::fn([weak, houseWas, bankWas](const platform::Args&) -> Value {
                              if (auto s = weak.lock()) {
                                  s->basketPopup.reset();
-                                 if (auto a = game::context(); a && a->coind) a->coind->hideHouse();
+                                 if (auto a = game::context(); a && a->coind) {
+                                     if (!houseWas) a->coind->hideHouse();
+                                     if (bankWas) a->coind->showBank(false);
+                                 }
                              }
                              return {};
                          })}});
@@ -96,7 +101,10 @@ void vNursery::buyBasket(int n, const Value& post) {
         basketPopup = p;
         show(p, "coin", enough);
         show(p, "buy", !enough);
-        if (app->coind) app->coind->showHouse(false);
+        if (app->coind) {
+            app->coind->showHouse(false);
+            app->coind->hideBank();
+        }
         return;
     }
     // The shared two-tap charm popup: it takes nothing itself, tests the purse again at the

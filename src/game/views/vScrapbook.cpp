@@ -1,6 +1,8 @@
 #include "game/views/vScrapbook.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -48,6 +50,12 @@ platform::ImageObjectPtr frame(const platform::GroupPtr& parent, const std::stri
 platform::TextObjectPtr label(const platform::GroupPtr& g, const std::string& s, double x, double y, const std::string& font, double size,
                               double r, double gg, double b) {
     return util::displayHelpers::newColouredText(g, s, x, y, font, size, r, gg, b);
+}
+
+// Where the rows stood when an egg's stats page opened: the way back puts them there again.
+std::optional<double>& keptScroll() {
+    static std::optional<double> y;
+    return y;
 }
 
 void goTo(const std::string& view, const Value& options) {
@@ -110,16 +118,26 @@ void vScrapbook::init(const Value& options) {
     const double bottom = start, topLimit = std::min(start, start - rows.size() * rh + windowH);
     rowScroller = comps::momentumScroll::create(tbl({{"view", Value(ScrollView)}, {"vertical", true}, {"topLimit", topLimit}, {"bottomLimit", bottom}}));
     typeScroller = comps::momentumScroll::create(tbl({{"view", Value(eggTypeScroll)}, {"vertical", true}, {"topLimit", topLimit}, {"bottomLimit", bottom}}));
+    if (const auto kept = std::exchange(keptScroll(), std::nullopt); kept && options["fromView"] == Value("vEggStats")) {
+        const double y = std::clamp(*kept, topLimit, bottom);
+        ScrollView->setY(y);
+        eggTypeScroll->setY(y);
+    }
 
     // Side frames the strips pass under; they take the touches that land on them.
     const double k = rowScale();
+    // Stretched down when the art is shorter than the window, so the frames reach the screen's bottom.
+    auto sideScale = [&](const platform::ImageObjectPtr& f) {
+        const double h = f->height();
+        return h > 0 ? std::max(k, (as.screen.bottom - top) / h) : k;
+    };
     if (auto left = frame(sides, "bg_left")) {
-        left->setScale(k, k);
+        left->setScale(k, sideScale(left));
         left->setPosition(as.content.centerX - frameWidth / 2 - left->contentWidth() / 2, top + left->contentHeight() / 2);
         left->addEventListener("touch", [](const Value&) -> Value { return true; });
     }
     if (auto right = frame(sides, "bg_right")) {
-        right->setScale(k, k);
+        right->setScale(k, sideScale(right));
         right->setPosition(as.content.centerX + frameWidth / 2 - 5 + right->contentWidth() / 2, top + right->contentHeight() / 2);
         right->addEventListener("touch", [](const Value&) -> Value { return true; });
     }
@@ -287,9 +305,13 @@ void vScrapbook::insertRow(int r, const std::string& eggtype) {
         // Darker than the plate's own brown, so the date reads on it.
         label(plate, date, 0, 0, popups::kit::fontBangoPro(), 25 * k, 0.45, 0.33, 0.2);
         std::weak_ptr<data::models::modelEgg> we = egg;
+        std::weak_ptr<vScrapbook> ws = std::static_pointer_cast<vScrapbook>(shared_from_this());
         widgets::MakeSimpleButton(cell, tbl({{"deadzone", B("SCROLL_DEADZONE", 10)},
-                                             {"onRelease", platform::fn([we](const platform::Args&) -> Value {
-                                                  if (auto e = we.lock()) goTo("views.vEggStats", tbl({{"egg", Value(e)}}));
+                                             {"onRelease", platform::fn([we, ws](const platform::Args&) -> Value {
+                                                  if (auto e = we.lock()) {
+                                                      if (auto sb = ws.lock(); sb && sb->ScrollView) keptScroll() = sb->ScrollView->y();
+                                                      goTo("views.vEggStats", tbl({{"egg", Value(e)}}));
+                                                  }
                                                   return true;
                                               })}}));
         eggIds.push_back(rec["_id"].toString());

@@ -7,6 +7,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/widgets/popups/base.h"
 #include "game/addons/push.h"
+#include "game/comps/hud/coinDisplay.h"
 #include "game/views/vNursery.h"
 #include "support/online_test_library.h"
 
@@ -73,6 +74,29 @@ TEST_F(BasketFixture, BalancesBelowAtAndAboveThePrice) {
     user()->data.set("coins", 7);
     EXPECT_TRUE(v->addNewBasket(0, 6));
     EXPECT_EQ(user()->getCoins(), 7);
+}
+
+// Fault mended: the coin offer hid the coin panel on close and never brought back the charm
+// panel. It shows the coin panel alone while open; its cancel puts back the panels seen before.
+TEST_F(BasketFixture, TheCoinOfferShowsTheCoinPanelAloneAndItsCancelPutsBackThePanelsSeenBefore) {
+    auto v = nursery();
+    ASSERT_TRUE(v && app->coind);
+    auto& wallet = *app->coind;
+    wallet.hideHouse();
+    wallet.showBank(false);
+    run(600);
+    ASSERT_TRUE(wallet.bankvis && !wallet.housevis);
+    v->buyBasket(1);  // the coin-priced basket
+    run(600);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p && p->button("cancel"));
+    EXPECT_TRUE(wallet.housevis);
+    EXPECT_FALSE(wallet.bankvis) << "the coin panel alone";
+    tapOn(*p->button("cancel"));
+    run(800);
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_FALSE(wallet.housevis) << "hidden as before";
+    EXPECT_TRUE(wallet.bankvis) << "the charm panel back";
 }
 
 TEST_F(BasketFixture, TheCharmPopupTakesTwoTapsAndAShortBalanceLeadsToTheStore) {

@@ -11,6 +11,9 @@
 #include "game/online/sharedEggs.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/codeEntry.h"
+#include "game/util/l10n.h"
+#include "game/widgets/offLook.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/runtime.h"
 #include "support/online_test_library.h"
 #include "platform/native/textfield.h"
@@ -210,6 +213,35 @@ TEST_F(CodeEntries, AGoldenEggCodeIsCheckedBeforeTheNurseryAcceptsIt) {
     auto v = app->getCurrentView();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->name, "vNursery");
+}
+
+// Fault mended: OK on a short golden egg code did nothing and looked like the live button. It
+// looks off now, and a tap on it names the length a code has; nothing is asked of the server.
+TEST_F(CodeEntries, AShortCodesOkLooksOffAndATapSaysHowLongACodeIs) {
+    user()->data["nestara"].set("userName", "pip");
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    ce::openGoldenEggCodeEntry(2);
+    auto c = codePopup();
+    ASSERT_TRUE(c && c->popup);
+    auto ok = c->popup->button("ok");
+    ASSERT_TRUE(ok);
+    run(600);
+    EXPECT_TRUE(widgets::looksOff(*ok)) << "empty";
+    type("ANN_EGG");
+    EXPECT_EQ(count("getmultiplayerinvites"), 0u);
+    ASSERT_EQ(active(), c->popup) << "the popup stays";
+    auto why = c->why;
+    ASSERT_TRUE(why && why->isVisible());
+    const std::string n = std::to_string(popups::codeEntry::requiredLength(popups::codeEntry::Kind::MultiplayerCode));
+    EXPECT_EQ(popups::kit::textOf(*why), util::formatv(L("CODE_TOO_SHORT"), std::stoi(n)));
+    EXPECT_NE(popups::kit::textOf(*why).find(n), std::string::npos);
+    EXPECT_TRUE(widgets::looksOff(*ok));
+    // The whole code: OK looks live, the line goes, and the tap asks the server.
+    run(1000);  // past the button's lockout after a release
+    type("ANN_EGG_SHARE_1234");
+    EXPECT_FALSE(why->isVisible());
+    EXPECT_EQ(count("getmultiplayerinvites"), 1u);
+    closePopups();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/views/vAdoptionPen.h"
 #include "game/online/addonNestara.h"
 #include "game/widgets/button.h"
+#include "game/widgets/offLook.h"
 #include "platform/value/json.h"
 #include "platform/widgets/button.h"
 #include "support/online_test_library.h"
@@ -360,6 +361,36 @@ TEST_F(PenFixture, RenamingPaysOnceAndKeepsTwoFormerNames) {
     EXPECT_EQ(egg->data["name"].str(), "Polly");
 }
 
+// Fault mended: the naming popup's accept with an empty name did nothing and said nothing. It
+// looks off until a name may stand; a tap on it then names the reason and keeps the popup.
+TEST_F(PenFixture, AnEmptyNameIsRefusedWithTheReason) {
+    int accepted = 0;
+    auto r = popups::EggRenaming::create(
+        tbl({{"adoption", true}, {"accept", tbl({{"onRelease", platform::fn([&accepted](const platform::Args&) -> Value {
+                                                       ++accepted;
+                                                       return {};
+                                                   })}})}}));
+    ASSERT_TRUE(r);
+    run(400);
+    auto accept = r->part("accept");
+    ASSERT_TRUE(accept && r->field && r->part("tooShort"));
+    EXPECT_TRUE(widgets::looksOff(*accept));
+    EXPECT_FALSE(r->part("tooShort")->isVisible()) << "nothing said before the tap";
+    tapOn(*accept);
+    run(100);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(popups::getActivePopup(), r->popup) << "the popup stays";
+    EXPECT_TRUE(r->part("tooShort")->isVisible());
+    EXPECT_EQ(popups::kit::textOf(*r->part("tooShort")), L("nameTooShort"));
+    r->field->setText("Dot");
+    r->judge();
+    EXPECT_FALSE(widgets::looksOff(*accept));
+    run(1000);  // past the button's lockout after a release
+    tapOn(*accept);
+    run(100);
+    EXPECT_EQ(accepted, 1);
+}
+
 // A name of blanks or with a character the fonts lack: the line under the field says why, and a
 // pay tap before the edit was judged takes nothing and renames nothing.
 TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
@@ -380,17 +411,23 @@ TEST_F(PenFixture, ARenameToABlankOrUndrawableNameSaysWhyAndTakesNothing) {
         r->judge();
         EXPECT_EQ(r->field->text().find('\xF0'), std::string::npos) << "the field keeps no character it cannot show";
     }
-    // The refused pay button shows darkened.
+    // The refused pay button looks off, and its tap says why instead of asking to pay.
     r->field->setText("   ");
     r->judge();
     auto pay = std::dynamic_pointer_cast<platform::widgets::Button>(r->part("charmNext"));
     ASSERT_TRUE(pay && pay->defaultView());
-    EXPECT_FALSE(pay->isEnabled());
-    EXPECT_LT(pay->fill().color.r, 1);
+    EXPECT_TRUE(widgets::looksOff(*pay));
+    r->part("tooShort")->setVisible(false);
+    tapOn(*pay);
+    run(100);
+    EXPECT_TRUE(r->part("tooShort")->isVisible());
+    EXPECT_FALSE(r->part("charmConfirm")->isVisible()) << "no pay step for a name that may not stand";
+    EXPECT_EQ(user()->getCharms(), 100);
     r->field->setText("Pippa");
     r->judge();
     EXPECT_FALSE(r->part("tooShort")->isVisible());
     EXPECT_TRUE(pay->isEnabled());
+    EXPECT_FALSE(widgets::looksOff(*pay));
     EXPECT_EQ(pay->fill().color.r, 1);
     r->popup->close(Value());
     run(400);

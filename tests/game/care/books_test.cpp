@@ -173,5 +173,46 @@ TEST_F(Books, AnEggsStatsPageTurnsToItsCardAndLeadsBack) {
     EXPECT_TRUE(std::dynamic_pointer_cast<vScrapbook>(app->currentView));
 }
 
+
+// Fault mended: back from an egg's stats page the scrapbook stood at its first row again, however
+// far the player had scrolled to reach the egg.
+TEST_F(Books, BackFromAnEggsStatsPageTheRowsStandWhereTheyWere) {
+    const auto& types = data::stats::stattables::eggCosts();
+    ASSERT_GE(types.length(), 5u);
+    pastEgg("low", types[5]["eggtype"].toString(), 1);
+    auto s = scrapbook();
+    ASSERT_TRUE(s && s->ScrollView);
+    const double start = s->ScrollView->y();
+    auto& as = AS();
+    touch(platform::display::TouchPhase::Began, as.content.centerX, 560);
+    for (double y = 540; y >= 200; y -= 20) {
+        touch(platform::display::TouchPhase::Moved, as.content.centerX, y);
+        run(34);
+    }
+    touch(platform::display::TouchPhase::Ended, as.content.centerX, 200);
+    run(2000);
+    const double scrolled = s->ScrollView->y();
+    ASSERT_LT(scrolled, start - vScrapbook::rowHeight()) << "scrolled down past a row";
+    ASSERT_FALSE(s->actors.empty());
+    const auto at = centre(s->actors[0]->ui);
+    tap(at.x, at.y);
+    run(1500);
+    auto st = std::dynamic_pointer_cast<vEggStats>(app->currentView);
+    ASSERT_TRUE(st && st->btnBack);
+    const auto b = centre(st->btnBack);
+    tap(b.x, b.y);
+    run(1500);
+    auto back = std::dynamic_pointer_cast<vScrapbook>(app->currentView);
+    ASSERT_TRUE(back && back != s);
+    EXPECT_NEAR(back->ScrollView->y(), scrolled, 0.5);
+    EXPECT_NEAR(back->eggTypeScroll->y(), scrolled, 0.5) << "the type column with it";
+    // Opened afresh, it starts at its first row.
+    app->gotoView("views.vNhood");
+    run(1500);
+    auto fresh = scrapbook();
+    ASSERT_TRUE(fresh);
+    EXPECT_NEAR(fresh->ScrollView->y(), start, 0.5);
+}
+
 }  // namespace
 }  // namespace testcare

@@ -74,7 +74,9 @@ struct HatchSequenceTest : AppFixture {
     }
     static double now() { return platform::engine().clock.platformMs(); }
     // The scene of a fresh egg with the given rewards and unlock set; the script player started.
+    bool inTutorial = false;  // the tutorial's hatch, which pays no rewards
     void build(Value rewards, Value unlocks = {}, bool play = true) {
+        user()->sess("tutAll", inTutorial ? "" : "done");
         egg = watchedEgg("galaxy");
         ASSERT_TRUE(egg);
         critter = data::critters::getCritterFromEgg(egg.get(), true);
@@ -393,6 +395,24 @@ TEST_F(HatchSequenceTest, TheShellsCoinsStayOnScreenLandAndShrinkAway) {
     EXPECT_EQ(most, 30u);
     // Each came to rest on the floor, shrank and died.
     for (const auto& c : l->children()) EXPECT_FALSE(std::dynamic_pointer_cast<fx::partspincoin>(c));
+}
+
+// Fault mended: the tutorial's hatch showed "Hatch Reward" and its bonus rows, which the tutorial
+// never pays. It shows the creature and its grade only, and flies no coin to a banner.
+TEST_F(HatchSequenceTest, TheTutorialsHatchShowsNoRewardItDoesNotPay) {
+    inTutorial = true;
+    build(rewardsOf(100, 50, 30));
+    bool shown = false;
+    for (int i = 0; i < 1500 && scene->continueEvent != "continuebutton2"; ++i) {
+        frames(1);
+        shown = shown || (scene->HatchRewardText && (scene->HatchRewardText->tick || scene->HatchRewardText->transitionDone)) ||
+                (scene->RewardBanner && (scene->RewardBanner->inFadeInTransition || scene->RewardBanner->tick));
+    }
+    ASSERT_EQ(scene->continueEvent, "continuebutton2");
+    EXPECT_FALSE(shown) << "no reward title, banner or bonus row";
+    for (auto& [n, t] : raises) EXPECT_NE(n, "hatchrewardtext_done");
+    EXPECT_DOUBLE_EQ(scene->bannerTotal(), 0);
+    EXPECT_TRUE(critter->ui->isVisible());
 }
 
 TEST_F(HatchSequenceTest, WithoutUnlocksTheSequenceRunsInOrderAndEndsAtOnePress) {

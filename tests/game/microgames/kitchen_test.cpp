@@ -2,13 +2,19 @@
 // splat, dizziness and puking, food drags that never make a microgame, timers that outlive the
 // room, and circle counts that are no whole numbers.
 #include <cmath>
+#include <functional>
 
 #include "game/microgames/mg_fixture.h"
 
+#include "game/addons/addonTutorial.h"
 #include "game/data/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/util/l10n.h"
+#include "game/util/textBox.h"
 #include "game/views/svKitchen.h"
+#include "game/widgets/infobubble.h"
 
 namespace testmg {
 namespace {
@@ -121,6 +127,48 @@ TEST_F(Kitchen, ADropOnTheBodyWithTheMouthShutSplatsAndDirtiesTheEgg) {
     const double clean1 = egg->stat("clean1").toNumber() + egg->stat("clean2").toNumber() + egg->stat("clean3").toNumber() +
                           egg->stat("clean4").toNumber();
     EXPECT_LT(clean1, clean0);
+}
+
+// The kitchen with the shipped hint rules, every counted hint already seen but the splat's.
+struct KitchenHints : Kitchen {
+    void SetUp() override {
+        addons::addonTutorial::registersGameRules() = true;
+        Kitchen::SetUp();
+        addons::addonTutorial::setProgress("FeedFailedTip", 0);
+    }
+    void TearDown() override {
+        Kitchen::TearDown();
+        addons::addonTutorial::registersGameRules() = false;
+    }
+};
+
+// The first splat after the tutorial tells why the food was lost (the mouth opens only after the
+// circles); later ones say nothing again.
+TEST_F(KitchenHints, TheFirstSplatSaysTheFoodWantsTheCirclesFirst) {
+    auto says = [] {
+        auto o = tutorial::tutorialobjects::load();
+        auto b = o ? o->zaruBubble : nullptr;
+        return b && b->ui() && b->ui()->isVisible() && b->ui()->alpha() > 0 && b->text ? b->text->text : std::string();
+    };
+    tastes("meat", "dairy");
+    enterKitchen();
+    auto splat = [&] {
+        auto at = eggPoint();
+        at.y += 40;
+        dragItem("fdtangelo", {{at.x + 200, at.y}, {at.x, at.y}});
+    };
+    // The shop-keeper comes in first; then his line stays for its time.
+    auto within = [&](int ms, const std::function<bool()>& done) {
+        for (int t = 0; t < ms && !done(); t += 100) run(100);
+        return done();
+    };
+    splat();
+    EXPECT_TRUE(within(8000, [&] { return says() == L("TUT_ZARU_FEED_FAILED"); })) << says();
+    EXPECT_NE(L("TUT_ZARU_FEED_FAILED").find("circle"), std::string::npos) << "it names the circles";
+    EXPECT_TRUE(within(20000, [&] { return says().empty(); })) << "the line goes after its time";
+    openTab("food");
+    splat();
+    EXPECT_FALSE(within(8000, [&] { return !says().empty(); })) << "only the first splat speaks";
 }
 
 // With two circles needed: circles 2 and 3 open the mouth, 4 makes the egg dizzy, 5 sick; a drop

@@ -369,7 +369,7 @@ TEST(EggBalanceRecord, BestValuesKeepTheGreaterAndTheLongestTime) {
 }
 
 TEST(EggBalanceIndicators, TimePaceNeedleCheerFallAndFace) {
-    const std::pair<double, const char*> times[] = {{83456, "1:23:4"}, {0, "0:00:0"}, {59999, "0:59:9"}, {600000, "10:00:0"}};
+    const std::pair<double, const char*> times[] = {{83456, "1:23.4"}, {0, "0:00.0"}, {9600, "0:09.6"}, {59999, "0:59.9"}, {600000, "10:00.0"}};
     for (auto [ms, text] : times) EXPECT_EQ(eb::timeText(ms), text) << ms;
     struct Needle {
         const char* d;

@@ -271,6 +271,18 @@ TEST_F(DockTest, CardsPanelAndALockedHouseWithoutAPriceIsNotSold) {
     EXPECT_EQ(d->priceText->text(), N(Value(*asked)));
     EXPECT_LE(d->subtitle->contentBounds().xMax, d->titleCharm->contentBounds().xMin);
     EXPECT_LE(d->titleCharm->contentBounds().xMax, d->priceText->contentBounds().xMin);
+    // The purchase popup writes the price grouped as the card does ("6,000", not "6000").
+    d->chooseHouse(tbl({{"phase", "ended"}}));
+    auto offer = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(N(Value(*asked)).find(','), 1u);
+    const std::string offered = platform::jsonEncode(platform::display::describeTree(*offer));
+    EXPECT_NE(offered.find("\"" + N(Value(*asked)) + "\""), std::string::npos) << offered;
+    ASSERT_TRUE(offer->button("cancel"));
+    run(1000);  // opened
+    tapOn(*offer->button("cancel"));
+    run(1000);
+    ASSERT_FALSE(popups::getActivePopup());
     d->snapped(2, 1);
     EXPECT_FALSE(d->priceText->isVisible()) << "the haunted house waits for the moon, not for charms";
     EXPECT_EQ(d->subtitle->text(), L("CUSTOM_HOUSE_HH_MOON_LOCKED"));
@@ -371,7 +383,7 @@ TEST_F(DockTest, OnSaleTheCastleIsOfferedAtItsSalePriceAndBoughtOnce) {
     auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(p);
     const std::string text = platform::jsonEncode(platform::display::describeTree(*p));
-    EXPECT_NE(text.find("\"1800\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + N(Value(1800)) + "\""), std::string::npos) << text;
     EXPECT_NE(text.find("70%"), std::string::npos);
     // The castle's banner in the castle's title colour, and its island as the icon.
     EXPECT_NE(text.find("banner_enchanted_castle"), std::string::npos) << text;

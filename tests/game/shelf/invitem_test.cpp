@@ -172,7 +172,13 @@ TEST_F(IconTest, BadgesSelectionMeterAndClone) {
     EXPECT_EQ(i->countIconGroup->numChildren(), 2) << "one badge and its number";
     EXPECT_TRUE(i->hg && !i->hg->isRemoved()) << "refreshing keeps the glow";
     ASSERT_TRUE(it->def["uses"].toNumber(1) > 1);
-    EXPECT_TRUE(display::findByName(i->usesIconGroup, "usesText"));
+    auto usesText = display::findByName(i->usesIconGroup, "usesText");
+    ASSERT_TRUE(usesText);
+    // Fault mended: the uses ("1/2") hid under the count badge; they stand apart.
+    auto countBadge = display::findByName(i->countIconGroup, "countBadge");
+    ASSERT_TRUE(countBadge);
+    const auto u = usesText->contentBounds(), k = countBadge->contentBounds();
+    EXPECT_TRUE(u.xMin >= k.xMax || u.xMax <= k.xMin || u.yMin >= k.yMax || u.yMax <= k.yMin) << "the uses clear of the badge";
     i->count(0);
     EXPECT_EQ(i->countIconGroup->numChildren(), 0);
 

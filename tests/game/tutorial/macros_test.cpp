@@ -3,6 +3,7 @@
 // the delivery truck's visit and its early end.
 #include "tutorial_fixture.h"
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
@@ -64,6 +65,30 @@ TEST_F(Macros, TheShopKeeperEntersOnlyWhenHeMustAndTheBubbleShowsOnlyWithAText) 
     EXPECT_EQ(ls("byecompleted"), 1);
 }
 
+// Fault mended: a long line in a low bubble ran off the screen's bottom (to y 702). The bubble is
+// pulled back inside, its tail pointed again, wherever it was placed.
+TEST_F(Macros, ALongLineKeepsItsBubbleOnTheScreen) {
+    auto objects = tutorial::tutorialobjects::load();
+    const auto& sc = AS().screen;
+    int n = 0;
+    for (const char* key : {"CHARMS_EARN_DESKTOP_BODY", "TUTORIAL_THOUGHT_REQUEST_PROMPT", "TUT_ZARU_FEED_FAILED"})
+        for (const char* side : {"low", "high"}) {
+            SCOPED_TRACE(std::string(key) + " " + side);
+            const std::string name = "long" + std::to_string(++n);
+            runRule(*this, name, [key, side] { macro("showMrZaru", tbl({{"text", key}, {"bubble", side}})); });
+            run(4000);
+            auto bg = objects->zaruBubble->bg;
+            ASSERT_TRUE(bg && objects->zaruBubble->ui()->alpha() > 0);
+            const auto b = bg->contentBounds();
+            EXPECT_GE(b.yMin, sc.top);
+            EXPECT_LE(b.yMax, sc.bottom);
+            EXPECT_GE(b.xMin, sc.left);
+            EXPECT_LE(b.xMax, sc.right);
+            runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
+            run(600);
+        }
+}
+
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
     auto z = tutorial::tutorialobjects::load()->zaru;
     runRule(*this, "enter", [] { macro("showMrZaru", tbl({{"text", "Right"}})); });
@@ -90,9 +115,9 @@ TEST_F(Macros, PlacesFollowTheSideTheBubbleAndTheButtonBubble) {
         double zx, bx, by;
     } cases[] = {
         {tbl(), as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.9},
-        {tbl({{"zaru", "left"}}), as.width * 0.1 + 20, as.width * 0.6 + 5, as.height * 0.9},
+        {tbl({{"zaru", "left"}}), as.width * 0.1 - 20, as.width * 0.6 + 5, as.height * 0.9},
         {tbl({{"bubble", "high"}}), as.width * 0.9 - 20, as.width * 0.75 + 2, as.height * 0.25},
-        {tbl({{"zaru", "left"}, {"bubble", "high"}}), as.width * 0.1 + 20, as.width * 0.3, as.height * 0.25},
+        {tbl({{"zaru", "left"}, {"bubble", "high"}}), as.width * 0.1 - 20, as.width * 0.3, as.height * 0.47},
         {tbl({{"object", Value(std::static_pointer_cast<platform::Object>(objects->zaruBubbleButton))}}),
          as.width * 0.9 - 20, as.width * 0.4 - 5, as.height * 0.8 + 10},
     };

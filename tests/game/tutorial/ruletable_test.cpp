@@ -75,7 +75,7 @@ using RuleTable = TutorialFixture;
 
 TEST_F(RuleTable, RowsInOrderWithUniqueNamesKnownEventsPhasesAndPriorities) {
     const Value rules = tutorial::tutorialrules::rules();
-    ASSERT_EQ(rules.length(), 115u);
+    ASSERT_EQ(rules.length(), 116u);
     std::set<std::string> names;
     for (size_t i = 1; i <= rules.length(); ++i) {
         const std::string n = rules[static_cast<int>(i)]["name"].toString();
@@ -88,7 +88,8 @@ TEST_F(RuleTable, RowsInOrderWithUniqueNamesKnownEventsPhasesAndPriorities) {
                                            {49, "VisitRainbowLakePrompt"}, {73, "SleepLightOff"}, {74, "CancelSleepLightOff"},
                                            {92, "CharmTreeHarvest"}, {105, "PulseSinglePlayerButton"},
                                            {107, "MrZaruDeliveryHandler"}, {108, "TutTestButtonBubble"},
-                                           {111, "StoreWelcome"}, {115, "HideToolTipBubble"}};
+                                           {111, "StoreWelcome"}, {115, "HideToolTipBubble"},
+                                           {116, "FeedFailedTip"}};
     for (const auto& [n, name] : at) EXPECT_EQ(rules[n]["name"].toString(), name) << "row " << n;
     for (size_t i = 1; i <= rules.length(); ++i) {
         const Value r = rules[static_cast<int>(i)];
@@ -106,14 +107,14 @@ TEST_F(RuleTable, RowsInOrderWithUniqueNamesKnownEventsPhasesAndPriorities) {
     auto phase = [&](const Value& want) { return numbersOf(rules, [&](const Value& r) { return r["tutorial"] == want; }); };
     std::vector<int> during = phase(Value(true)), after = phase(Value(false)), both = phase(Value());
     EXPECT_EQ(during.size(), 32u);
-    EXPECT_EQ(after.size(), 77u);
+    EXPECT_EQ(after.size(), 78u);
     EXPECT_EQ(both, (std::vector<int>{1, 2, 33, 59, 104, 106}));
     std::vector<int> expectDuring = {3, 105, 108, 109};
     for (int n = 5; n <= 32; ++n) expectDuring.push_back(n);
     std::sort(expectDuring.begin(), expectDuring.end());
     EXPECT_EQ(during, expectDuring);
     const std::map<int, std::vector<int>> prios = {
-        {1, {2, 13, 21, 34, 35, 37, 40, 43, 46, 57, 58, 61, 76, 90, 98, 99, 105}},
+        {1, {2, 13, 21, 34, 35, 37, 40, 43, 46, 57, 58, 61, 76, 90, 98, 99, 105, 116}},
         {2, {39, 45, 53, 60, 63, 66, 73, 78, 81, 85, 89, 96}},
         {3, {62, 64, 79, 83, 87, 101, 103}},
         {4, {55}},

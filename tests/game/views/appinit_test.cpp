@@ -29,6 +29,7 @@
 #include "game/app/main_app.h"
 #include "game/services/ui/replays.h"
 #include "game/addons/stubMatLibrary.h"
+#include "game/widgets/offLook.h"
 #include "framework/qvl1000/addons/qvAppFields.h"
 #include "platform/app/cli.h"
 #include "platform/app/headless.h"
@@ -308,7 +309,7 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     EXPECT_EQ(body(), L("eggLockedDesc") + " 3 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
     ASSERT_TRUE(app->timeLockOk->defaultView());
-    EXPECT_LT(app->timeLockOk->fill().color.r, 1) << "darkened while off";
+    EXPECT_TRUE(widgets::looksOff(*app->timeLockOk)) << "greyed and faded while off, not the pressed darkening";
     platform::engine().stepFrames(31);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 2 " + L("seconds"));
     EXPECT_FALSE(app->timeLockOk->isEnabled());
@@ -321,6 +322,7 @@ TEST_F(AppInitTest, SmallOperationsOnAnInjectedClock) {
     platform::engine().stepFrames(56);
     EXPECT_EQ(body(), L("eggLockedDesc") + " 0 " + L("seconds"));
     EXPECT_TRUE(app->timeLockOk->isEnabled());
+    EXPECT_FALSE(widgets::looksOff(*app->timeLockOk));
     EXPECT_EQ(app->timeLockOk->fill().color.r, 1);
     EXPECT_FALSE(app->timeTraveling);
     input.key("back", "down");

@@ -6,6 +6,7 @@
 #include "game/services/hudCommon.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/util/l10n.h"
 #include "game/widgets/popups/layout.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/display/content.h"
@@ -65,7 +66,8 @@ popups::PopupPtr create(const Value& o) {
         icon.set("imagesheet", o["iconSheet"]);
         icon.set("frames", o["iconFrames"]);
     }
-    auto fmtPrice = [](const Value& v) { return v.isNil() ? Value("") : Value(v.toString()); };
+    // Numbers grouped as the language writes them ("6,000", "6.000").
+    auto fmtPrice = [](const Value& v) { return v.isNil() ? Value("") : Value(v.isNumber() ? N(v) : v.toString()); };
     Value buttons = tbl({
         {"cancel", tbl({{"onRelease", platform::fn([cancelCB](const platform::Args&) -> Value {
                              if (cancelCB.isFunction()) cancelCB.call({});

@@ -312,7 +312,7 @@ Before keepBest(Value& record, const std::string& difficulty, double distance, d
 
 std::string timeText(double ms) {
     const long long t = static_cast<long long>(std::floor(std::max(0.0, ms)));
-    return util::formatv("%d:%02d:%1d", static_cast<double>(t / 60000), static_cast<double>((t / 1000) % 60),
+    return util::formatv("%d:%02d.%1d", static_cast<double>(t / 60000), static_cast<double>((t / 1000) % 60),
                          static_cast<double>((t / 100) % 10));
 }
 

@@ -158,7 +158,7 @@ Before keepBest(platform::Value& record, const std::string& difficulty, double d
 
 // ---- Indicators ----
 
-// "m:ss:t" of an elapsed time.
+// "m:ss.t" (minutes, seconds, tenths) of an elapsed time; "m:ss:t" read as hours.
 std::string timeText(double ms);
 // The pace needle's rotation: -80 at the least pace, 90 at the greatest.
 double paceNeedle(double speedPoints, const Difficulty& d, const Constants& c);

@@ -32,6 +32,8 @@ constexpr const char* kBackground = "art/menus/inventory/bx_shelf_landscape.png"
 // as a fraction of its width.
 constexpr double kCounterFreeCentre = 0.2;
 constexpr double kW = 340;  // the panel's width
+constexpr double kEdgeRoom = 22;  // between a text and the panel's right edge
+constexpr double kPillEnd = 16;   // the price pill's rounded end
 // The hatched-creatures frame carries a shell at its left: the creatures stand in the part right of
 // it, from this fraction of the frame's width on, to its border.
 constexpr double kCreaturesFreeLeft = 0.27;
@@ -44,6 +46,12 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
     auto t = platform::display::newText(g, s, x, y, font, size);
     t->setFillColor(r / 255, gg / 255, b / 255);
     return t;
+}
+
+// A long word of some languages is drawn smaller so it keeps within its room.
+void fitWidth(platform::DisplayObject& t, double room) {
+    const double w = t.contentWidth();
+    if (w > room && room > 0) t.setScale(room / w, room / w);
 }
 
 platform::ImageObjectPtr frame(const platform::GroupPtr& g, const platform::ImageSheetPtr& sheet, const std::string& name,
@@ -170,9 +178,13 @@ void EggInfoPanel::build() {
 
     egginfo = platform::display::newGroup(ui);
     double y = nameBottom + 60;
-    text(egginfo, L("HATCH_TIME_LABEL"), 80, y, "BangoPro", 28);
+    auto speedLabel = text(egginfo, L("HATCH_TIME_LABEL"), 80, y, "BangoPro", 28);
+    // The speed word right of the label, kept off the panel's right edge.
+    const double speedRight = kW - kEdgeRoom, speedLeft = speedLabel->x() + speedLabel->contentWidth() / 2 + 10;
     for (const auto& t : eggList) {
         auto s = text(egginfo, L(data::stats::stattables::getBody(t)["hatchspeed"].str()), kW - 80, y, "BangoPro", 28);
+        fitWidth(*s, speedRight - speedLeft);
+        if (s->x() + s->contentWidth() / 2 > speedRight) s->setX(speedRight - s->contentWidth() / 2);
         s->setVisible(false);
         speeds_[t] = s;
     }
@@ -227,6 +239,8 @@ void EggInfoPanel::build() {
     for (const auto& t : eggList) {
         egginfopanel::EggInfo e = egginfopanel::describe(t, ctx_);
         auto pt = text(cost_, egginfopanel::priceText(e.cost), 20, 0, "Andes-ExtraBold", 40);
+        // Right of the pill's coin, inside its rounded end.
+        if (auto pill = boxes_["bx_coin_cost"]) fitWidth(*pt, pill->contentWidth() - 2 * (20 + kPillEnd));
         if (!e.canAfford) pt->setFillColor(223 / 255.0, 45 / 255.0, 45 / 255.0);  // judged once, when built
         pt->setVisible(false);
         prices_[t] = pt;
