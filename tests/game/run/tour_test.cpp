@@ -17,20 +17,15 @@
 #include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"
 #include "game/run/screen_check.h"
+#include "game/run/screen_lint.h"
 #include "platform/value/json.h"
 
 namespace {
 
 using platform::Value;
 
-// Faults the tour accepts, each with its reason. screen and what are matched as substrings
-// ("" matches all); a what of "$L:KEY" is that key's text in the tour's language.
-struct Accepted {
-    const char* screen;
-    const char* kind;
-    const char* what;
-    const char* reason;
-};
+// Faults the tour accepts, each with its reason (screen_lint.h).
+using hwtour::Accepted;
 const Accepted kAccepted[] = {
     // The wallet waits beyond the right edge and slides in when a scene asks for it.
     {"", "off-screen", "coinDisplay", "the wallet parked to slide in"},
@@ -117,46 +112,9 @@ bool stillOpen(const std::string& line) {
     return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
 }
 
-// The text of a key in a language's shipped table ("" when it has none).
-std::string textIn(const std::string& language, const std::string& key) {
-    static std::map<std::string, Value> tables;
-    Value& t = tables[language];
-    if (t.isNil()) {
-        std::string text;
-        platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/" + language + ".json", text);
-        t = platform::jsonDecode(text)["data"]["data"];
-    }
-    return t[key.c_str()].toString("");
-}
-
 bool accepted(const std::string& language, const std::string& screen, const hwtour::Fault& f) {
-    for (const auto& a : kAccepted) {
-        if (!*a.reason) continue;
-        if (screen.find(a.screen) == std::string::npos) continue;
-        if (*a.kind && f.kind != a.kind) continue;
-        const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? hwtour::shortLabel(textIn(language, a.what + 3)) : a.what;
-        if (what.empty() && *a.what) continue;
-        if (f.what.find(what) == std::string::npos) continue;
-        return true;
-    }
-    return false;
+    return hwtour::acceptedBy(kAccepted, language, screen, f);
 }
-
-// The stand-ins a run reports at its end ("hatchwell: N stand-ins drawn: a, b").
-std::vector<std::string> standInsOf(const std::string& err) {
-    std::vector<std::string> out;
-    const auto at = err.find(" stand-ins drawn: ");
-    if (at == std::string::npos) return out;
-    std::string list = err.substr(at + 18, err.find('\n', at) - at - 18);
-    for (size_t from = 0; from <= list.size();) {
-        size_t comma = list.find(", ", from);
-        if (comma == std::string::npos) comma = list.size();
-        if (comma > from) out.push_back(list.substr(from, comma - from));
-        from = comma + 2;
-    }
-    return out;
-}
-
 
 std::string slug(const std::string& s) {
     std::string out;
@@ -168,7 +126,7 @@ std::string slug(const std::string& s) {
 Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
 
 // The game's languages, each touring every page and walk.
-const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+using hwtour::kLanguages;
 
 class HatchwellTour : public hwrun::HatchwellProcess {
 protected:
@@ -206,7 +164,7 @@ protected:
         // The run's log beside its pictures, for a screen that was not reached.
         platform::writeFile(shots + "/" + name + ".log", r.err, &why);
         if (r.code != 0 && failureIsFault) fault(name + ": the run failed: " + failureOf(r));
-        for (const auto& s : standInsOf(r.err))
+        for (const auto& s : hwtour::standInsOf(r.err))
             fault(name + ": stand-in drawn: " + s);
         return r;
     }
@@ -223,19 +181,19 @@ protected:
     // The checks of the screen a run left as shot NAME.png and dump NAME.json; false when the run
     // did not reach it.
     bool check(const std::string& screen) {
-        std::string text;
-        if (!platform::readFile(path(screen + ".json"), text)) return false;
-        platform::render::Pixels shot;
+        std::vector<hwtour::Fault> found;
         std::string why;
-        if (platform::render::readPngFile(path(screen + ".png"), shot, &why) != 1) ADD_FAILURE() << screen << ": " << why;
-        std::set<std::string> seen;
-        Value tree = platform::jsonDecode(text);
         // The gallery's own page left in sight around a row's popup is the developer's tool, not a
         // screen of the game.
-        if (screen.rfind("tour_", 0) == 0)
-            if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
-        for (const auto& f : hwtour::checkScreen(tree, shot)) {
-            const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
+        const bool reached = hwtour::lintScreen(root, screen, found, why, [&](Value& tree) {
+            if (screen.rfind("tour_", 0) == 0)
+                if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
+        });
+        if (!reached) return false;
+        if (!why.empty()) ADD_FAILURE() << why;
+        std::set<std::string> seen;
+        for (const auto& f : found) {
+            const std::string line = hwtour::faultLine(screen, f);
             if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
         for (const char* ext : {".png", ".json"})
