@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the journeys of a new player (first-day.json, returning.json, and first-day-hood.json, a
-way off the first day that goes on from its "nursery-again" stop) as headless scripts:
+way off the first day that goes on from its "nursery-again" stop) and of a returning player's
+three days on the folder the first day left (returning-days.json, then returning-days-3.json
+after a restart) as headless scripts:
 touches, typed text and clock moves only, the way a player plays the shipped game. Circles, rubs
 and drags are made here. Screenshots are named NN-what.png after the journey; the test copies the
 saved game at the stops named in STOPS. Run it again after changing a journey and look at the
@@ -294,7 +296,10 @@ def returning_days():
     s += tap(*LAMP, 1500) + shot(j, "awake") + tap(*GAMES, 1500) + shot(j, "minigames")
     s += tap(*GAME_2048, 2500) + shot(j, "first-play") + tap(*FIRST_PLAY, 1500) + shot(j, "board")
     s += merge_game(3) + shot(j, "results")
-    s += tap(*MG_REPLAY, 3000) + shot(j, "replay") + merge_game(1) + shot(j, "results-again")
+    # After the replay the wallet stays over the game's quit button, which a tap cannot reach:
+    # the back key quits instead.
+    s += tap(*MG_REPLAY, 3000) + shot(j, "replay") + merge_game(1) + shot(j, "quit-under-the-wallet")
+    s += [{"key": "back"}, {"wait": 2500}] + shot(j, "results-again")
     s += tap(*MG_DONE, 3000) + shot(j, "back-in-care")
     return s
 

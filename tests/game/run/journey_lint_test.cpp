@@ -38,6 +38,12 @@ const Accepted kAccepted[] = {
     {"", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
+    // The neighbourhood's new-mail bubble bobs on its mailbox; a tap on either opens the mailbox.
+    {"", "overlap", "mailbox / mailIcon", "one target drawn as two pictures"},
+    // The hatch's rising sparkles and the growth's puff and rays pass over the texts in a moment.
+    {"", "text-covered", "/ art/menus/multiplayer/goldegg_sparkles", "a passing sparkle"},
+    {"", "text-covered", "/ art/particles/partsmoke.png", "the growth's passing puff"},
+    {"", "text-covered", "/ art/fx/rays.png", "the growth's passing rays"},
 };
 
 #include "game/run/journey_findings.h"
@@ -52,8 +58,10 @@ bool speaks(const std::string& languages, const std::string& code) {
 }
 
 bool matches(const Finding& k, const std::string& language, const std::string& screen, const hwtour::Fault& f) {
+    // An entry without an object stands for every fault of its kind on the screen (a bubble's
+    // words, each a text of its own, cut by the screen's edge).
     return speaks(k.languages, language) && screen.find(k.screen) != std::string::npos && f.kind == k.kind &&
-           f.what.find(hwtour::whatIn(language, k.what)) != std::string::npos;
+           (!*k.what || f.what.find(hwtour::whatIn(language, k.what)) != std::string::npos);
 }
 
 // A part of a run: a journey's steps, whole or up to the screenshot whose name ends in
@@ -71,7 +79,8 @@ struct Leg {
 struct Journey {
     const char* name;
     std::vector<Leg> legs;
-    bool online = false;  // against a test online world
+    bool online = false;           // against a test online world
+    const char* languages = "";    // the languages it is walked in ("" for all, else codes apart by spaces)
 };
 
 const Part kFirstDay{"first-day.json", nullptr, false};
@@ -82,8 +91,10 @@ const Journey kJourneys[] = {
     {"first_day", {{{{"first-day.json"}}, kDay1}, {{{"returning.json"}}, "2027-03-02T18:00:00"}}},
     // The way off the first day to the neighbourhood and its house.
     {"first_day_hood", {{{{"first-day.json", "nursery-again", false}, {"first-day-hood.json"}}, kDay1}}},
-    // The online world on the folder the first day left.
-    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true},
+    // The online world on the folder the first day left. Its sign-up's age box stands after the
+    // birthday's words, so the journey's tap finds it only where they are as long as in English:
+    // elsewhere the sign-up is never sent.
+    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true, "en ja nb"},
     // A returning player's three days on that folder: the first two in one run (the game sent to
     // the background overnight), the third after a restart.
     {"returning_days",
@@ -108,6 +119,19 @@ class JourneyLint : public hwrun::HatchwellProcess, public ::testing::WithParamI
 protected:
     std::string shots = std::string(HW_BUILD_DIR) + "/../shots/journeys";
     std::string language;
+
+    // The runs' folder under the build folder, where a cleaner of /tmp leaves it alone: the runs
+    // write into it for minutes.
+    void SetUp() override {
+        HatchwellProcess::SetUp();
+        if (root.empty()) return;
+        fs::remove_all(root);
+        root = std::string(HW_BUILD_DIR) + "/journey_lint/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : root)
+            if (c == ' ') c = '_';
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
 
     // The leg's steps as one script, a tree dump after each screenshot kept; its screens in order.
     Value stepsOf(const Leg& leg, std::vector<std::string>& screens) {
@@ -160,6 +184,8 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
     }
 
     std::vector<std::string> screens, faults;
+    // The faults found, one "screen, kind, what, detail" a line apart by tabs, for the lists.
+    std::ofstream found(shots + "/" + j.name + ".faults");
     unsetenv("HW_ENV");
     unsetenv("HW_GALLERY");
     for (size_t n = 0; n < j.legs.size(); ++n) {
@@ -183,20 +209,21 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
     // Each screen's faults: accepted, known (each listed one must still come), or a fault.
     std::set<const Finding*> seen;
     for (const auto& screen : screens) {
-        std::vector<hwtour::Fault> found;
+        std::vector<hwtour::Fault> faultsOf;
         std::string why;
-        if (!hwtour::lintScreen(root, screen, found, why)) {
+        if (!hwtour::lintScreen(root, screen, faultsOf, why)) {
             ADD_FAILURE() << screen << " was not reached";
             continue;
         }
         EXPECT_TRUE(why.empty()) << why;
         std::set<std::string> lines;
-        for (const auto& f : found) {
+        for (const auto& f : faultsOf) {
             if (hwtour::acceptedBy(kAccepted, language, screen, f)) continue;
             const Finding* known = nullptr;
             for (const auto* list : {&kBeingMended, &kJourneyOpen})
                 for (const Finding& k : *list)
                     if (!known && matches(k, language, screen, f)) known = &k;
+            found << screen << '\t' << f.kind << '\t' << f.what << '\t' << f.detail << '\n';
             if (known) seen.insert(known);
             else if (const std::string line = hwtour::faultLine(screen, f); lines.insert(line).second) faults.push_back(line);
         }
@@ -219,7 +246,8 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
 std::vector<InLanguage> everyJourneyInEveryLanguage() {
     std::vector<InLanguage> out;
     for (const char* l : hwtour::kLanguages)
-        for (const Journey& j : kJourneys) out.push_back({&j, l});
+        for (const Journey& j : kJourneys)
+            if (speaks(j.languages, l)) out.push_back({&j, l});
     return out;
 }
 
