@@ -112,9 +112,23 @@ bool stillOpen(const std::string& line) {
     return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
 }
 
+using hwtour::textIn;
+
 bool accepted(const std::string& language, const std::string& screen, const hwtour::Fault& f) {
-    return hwtour::acceptedBy(kAccepted, language, screen, f);
+    for (const auto& a : kAccepted) {
+        if (!*a.reason) continue;
+        if (screen.find(a.screen) == std::string::npos) continue;
+        if (*a.kind && f.kind != a.kind) continue;
+        const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? hwtour::shortLabel(textIn(language, a.what + 3)) : a.what;
+        if (what.empty() && *a.what) continue;
+        if (f.what.find(what) == std::string::npos) continue;
+        return true;
+    }
+    return false;
 }
+
+using hwtour::standInsOf;
+
 
 std::string slug(const std::string& s) {
     std::string out;
@@ -164,7 +178,7 @@ protected:
         // The run's log beside its pictures, for a screen that was not reached.
         platform::writeFile(shots + "/" + name + ".log", r.err, &why);
         if (r.code != 0 && failureIsFault) fault(name + ": the run failed: " + failureOf(r));
-        for (const auto& s : hwtour::standInsOf(r.err))
+        for (const auto& s : standInsOf(r.err))
             fault(name + ": stand-in drawn: " + s);
         return r;
     }
@@ -181,19 +195,19 @@ protected:
     // The checks of the screen a run left as shot NAME.png and dump NAME.json; false when the run
     // did not reach it.
     bool check(const std::string& screen) {
-        std::vector<hwtour::Fault> found;
+        std::string text;
+        if (!platform::readFile(path(screen + ".json"), text)) return false;
+        platform::render::Pixels shot;
         std::string why;
+        if (platform::render::readPngFile(path(screen + ".png"), shot, &why) != 1) ADD_FAILURE() << screen << ": " << why;
+        std::set<std::string> seen;
+        Value tree = platform::jsonDecode(text);
         // The gallery's own page left in sight around a row's popup is the developer's tool, not a
         // screen of the game.
-        const bool reached = hwtour::lintScreen(root, screen, found, why, [&](Value& tree) {
-            if (screen.rfind("tour_", 0) == 0)
-                if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
-        });
-        if (!reached) return false;
-        if (!why.empty()) ADD_FAILURE() << why;
-        std::set<std::string> seen;
-        for (const auto& f : found) {
-            const std::string line = hwtour::faultLine(screen, f);
+        if (screen.rfind("tour_", 0) == 0)
+            if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
+        for (const auto& f : hwtour::checkScreen(tree, shot)) {
+            const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
             if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
         for (const char* ext : {".png", ".json"})
