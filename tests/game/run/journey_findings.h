@@ -82,11 +82,8 @@ const std::vector<Finding> kJourneyOpen = {
     // yard's add button.
     {"", "returning-days-09-creature", "overlap", "critter / group"},
     {"", "returning-days-10-homeland", "overlap", "group / housec"},
-    // The merging game: "High Score" on its yellow label under 3:1; after the results' replay the
-    // wallet stays over the game's quit button, which a tap no longer reaches (the back key quits).
-    {"", "returning-days-20-board", "contrast", "$L:High Score"},
-    {"", "returning-days-22-replay", "contrast", "$L:High Score"},
+    // The merging game: after the results' replay the wallet stays over the game's quit button,
+    // which a tap no longer reaches (the back key quits).
     {"", "returning-days-22-replay", "overlap", "mgQuit / housec"},
-    {"", "returning-days-23-quit-under-the-wallet", "contrast", "$L:High Score"},
     {"", "returning-days-23-quit-under-the-wallet", "overlap", "mgQuit / housec"},
 };
