@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the journeys of a new player (first-day.json, returning.json, and first-day-hood.json, a
-way off the first day that goes on from its "nursery-again" stop) as headless scripts:
+way off the first day that goes on from its "nursery-again" stop) and of a returning player's
+three days on the folder the first day left (returning-days.json, then returning-days-3.json
+after a restart) as headless scripts:
 touches, typed text and clock moves only, the way a player plays the shipped game. Circles, rubs
 and drags are made here. Screenshots are named NN-what.png after the journey; the test copies the
 saved game at the stops named in STOPS. Run it again after changing a journey and look at the
@@ -22,7 +24,7 @@ HATCH_CONTINUE = (845, 590)
 # The test copies the saved game at the screenshots that end so ("-away.png" ...).
 STOPS = ("first-care", "backyard", "nursery-again", "after-title")
 
-shot_no = {"first-day": 0, "first-day-hood": 0, "returning": 0}
+shot_no = {"first-day": 0, "first-day-hood": 0, "returning": 0, "returning-days": 0, "returning-days-3": 0}
 
 
 def tap(x, y, wait=0):
@@ -236,6 +238,83 @@ def returning():
     return s
 
 
+def drag(start, to):
+    """A finger laid at `start`, moved to `to` in twelve moves and lifted."""
+    return carry(start, to) + [{"touch": list(to), "phase": "ended"}, {"wait": 1500}]
+
+
+def swipe(x0, y0, x1, y1):
+    """A quick stroke of four moves, as the minigames read a swipe."""
+    steps = [{"touch": [x0, y0], "phase": "began"}]
+    for k in range(1, 5):
+        steps += [{"wait": 16}, {"touch": [x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4], "phase": "moved"}]
+    return steps + [{"wait": 16}, {"touch": [x1, y1], "phase": "ended"}, {"wait": 250}]
+
+
+STORE = (340, 330)      # the neighbourhood's store, once the world is dragged to its right end
+YARD = (165, 380)       # the neighbourhood's backyard gate
+CREATURE = (480, 290)   # the first day's creature in the backyard
+HOMELAND = (586, 196)   # its menu's homeland button
+DOT = (480, 450)        # the front basket of the nursery
+LAMP = (100, 380)       # the playroom's lamp
+GAMES = (40, 190)       # the shelf's minigame tab
+GAME_2048 = (347, 500)  # its cell of the merging game
+FIRST_PLAY = (828, 562) # the first-play page's tick
+MG_QUIT = (925, 35)     # the game's quit button
+MG_REPLAY = (565, 558)  # the results' replay button
+MG_DONE = (395, 557)    # the results' quit button
+
+
+def merge_game(strokes):
+    """The merging game played with strokes across the board, then quit to its results."""
+    s = []
+    for m in [(300, 300, 600, 300), (600, 300, 300, 300), (450, 200, 450, 450), (450, 450, 450, 200)] * strokes:
+        s += swipe(*m)
+    return s + tap(*MG_QUIT, 2500)
+
+
+def returning_days():
+    """A returning player's first two days after the first one, on the folder it left: the title,
+    the store at the neighbourhood's right end, the backyard and its creature's homeland offer, the
+    nursery; Dot rocked to sleep in the playroom and the game left in the background overnight;
+    the next morning Dot woken, the merging game played, played again from its results' replay, and
+    left."""
+    j = "returning-days"
+    s = [{"wait": 1500}] + shot(j, "title") + tap(480, 320, 5000) + shot(j, "neighbourhood")
+    s += drag((800, 520), (250, 520)) + shot(j, "hood-store") + tap(*STORE, 4000) + shot(j, "store")
+    s += [{"wait": 3000}] + shot(j, "store-later") + [{"key": "back"}, {"wait": 4000}] + shot(j, "store-left")
+    s += drag((250, 520), (800, 520)) + tap(*YARD, 4000) + shot(j, "backyard") + [{"wait": 4000}] + shot(j, "backyard-later")
+    s += tap(*CREATURE, 2500) + shot(j, "creature") + tap(*HOMELAND, 2500) + shot(j, "homeland")
+    s += [{"key": "back"}, {"wait": 2000}] + shot(j, "homeland-back") + [{"key": "back"}, {"wait": 4000}] + shot(j, "hood-again")
+    s += tap(480, 300, 4000) + shot(j, "nursery")
+    s += tap(*DOT, 4000) + shot(j, "care") + tap(*LAMP, 800)
+    for i in range(6):
+        s += [{"tilt": [0, 0.6 if i % 2 == 0 else -0.6, -0.8]}, {"wait": 700}]
+    s += [{"tilt": [0, 0, -1]}, {"wait": 2600}] + shot(j, "asleep")
+    # Overnight in the background: 22 hours.
+    s += [{"system": "suspend"}, {"wait": 300}, {"advance-clock": 22 * 3600}, {"system": "resume"}, {"wait": 3000}] + shot(j, "next-morning")
+    s += tap(*LAMP, 1500) + shot(j, "awake") + tap(*GAMES, 1500) + shot(j, "minigames")
+    s += tap(*GAME_2048, 2500) + shot(j, "first-play") + tap(*FIRST_PLAY, 1500) + shot(j, "board")
+    s += merge_game(3) + shot(j, "results")
+    # After the replay the wallet stays over the game's quit button, which a tap cannot reach:
+    # the back key quits instead.
+    s += tap(*MG_REPLAY, 3000) + shot(j, "replay") + merge_game(1) + shot(j, "quit-under-the-wallet")
+    s += [{"key": "back"}, {"wait": 2500}] + shot(j, "results-again")
+    s += tap(*MG_DONE, 3000) + shot(j, "back-in-care")
+    return s
+
+
+def returning_days_3():
+    """The third day, the game started again two days after the nursery's first visit: the golden
+    egg comes down into the empty basket; a tap on it asks for an online name first."""
+    j = "returning-days-3"
+    s = [{"wait": 1500}] + shot(j, "title") + tap(480, 320, 5000) + shot(j, "neighbourhood")
+    s += tap(480, 300, 3000) + shot(j, "nursery") + [{"wait": 4000}] + shot(j, "golden-egg-descent")
+    s += [{"wait": 5000}] + shot(j, "golden-egg") + [{"wait": 3000}] + shot(j, "golden-egg-landed")
+    s += tap(*DOT, 2500) + shot(j, "golden-egg-tapped") + [{"key": "back"}, {"wait": 2000}] + shot(j, "golden-egg-left")
+    return s
+
+
 def write(name, steps):
     with open(os.path.join(HERE, name), "w") as f:
         f.write("[\n")
@@ -246,3 +325,5 @@ def write(name, steps):
 write("first-day.json", first_day())
 write("returning.json", returning())
 write("first-day-hood.json", hood_detour())
+write("returning-days.json", returning_days())
+write("returning-days-3.json", returning_days_3())

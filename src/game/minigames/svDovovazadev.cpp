@@ -122,8 +122,9 @@ void svDovovazadev::init(const Value& options) {
         t->setFillColor(r, gg, b);
         return t;
     };
-    label(L("High Score"), -95, 25, 0.318, 0.616, 0.286);
-    highScoreText = label(grouped(highestScore), -55, 35, 0.318, 0.616, 0.286);
+    // A deep green: the title stands on the box's yellow band, where a lighter one fell under 3:1.
+    label(L("High Score"), -95, 25, 0.2, 0.45, 0.18);
+    highScoreText = label(grouped(highestScore), -55, 35, 0.2, 0.45, 0.18);
     label(L("Your Score"), 10, 25, 0.549, 0.522, 0.325);
     scoreText = label("0", 50, 35, 0.549, 0.522, 0.325);
     highScoreText->name = "highScore";

@@ -17,20 +17,15 @@
 #include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"
 #include "game/run/screen_check.h"
+#include "game/run/screen_lint.h"
 #include "platform/value/json.h"
 
 namespace {
 
 using platform::Value;
 
-// Faults the tour accepts, each with its reason. screen and what are matched as substrings
-// ("" matches all); a what of "$L:KEY" is that key's text in the tour's language.
-struct Accepted {
-    const char* screen;
-    const char* kind;
-    const char* what;
-    const char* reason;
-};
+// Faults the tour accepts, each with its reason (screen_lint.h).
+using hwtour::Accepted;
 const Accepted kAccepted[] = {
     // The wallet waits beyond the right edge and slides in when a scene asks for it.
     {"", "off-screen", "coinDisplay", "the wallet parked to slide in"},
@@ -117,17 +112,7 @@ bool stillOpen(const std::string& line) {
     return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
 }
 
-// The text of a key in a language's shipped table ("" when it has none).
-std::string textIn(const std::string& language, const std::string& key) {
-    static std::map<std::string, Value> tables;
-    Value& t = tables[language];
-    if (t.isNil()) {
-        std::string text;
-        platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/" + language + ".json", text);
-        t = platform::jsonDecode(text)["data"]["data"];
-    }
-    return t[key.c_str()].toString("");
-}
+using hwtour::textIn;
 
 bool accepted(const std::string& language, const std::string& screen, const hwtour::Fault& f) {
     for (const auto& a : kAccepted) {
@@ -142,20 +127,7 @@ bool accepted(const std::string& language, const std::string& screen, const hwto
     return false;
 }
 
-// The stand-ins a run reports at its end ("hatchwell: N stand-ins drawn: a, b").
-std::vector<std::string> standInsOf(const std::string& err) {
-    std::vector<std::string> out;
-    const auto at = err.find(" stand-ins drawn: ");
-    if (at == std::string::npos) return out;
-    std::string list = err.substr(at + 18, err.find('\n', at) - at - 18);
-    for (size_t from = 0; from <= list.size();) {
-        size_t comma = list.find(", ", from);
-        if (comma == std::string::npos) comma = list.size();
-        if (comma > from) out.push_back(list.substr(from, comma - from));
-        from = comma + 2;
-    }
-    return out;
-}
+using hwtour::standInsOf;
 
 
 std::string slug(const std::string& s) {
@@ -168,7 +140,7 @@ std::string slug(const std::string& s) {
 Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
 
 // The game's languages, each touring every page and walk.
-const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+using hwtour::kLanguages;
 
 class HatchwellTour : public hwrun::HatchwellProcess {
 protected:

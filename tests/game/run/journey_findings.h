@@ -1,0 +1,89 @@
+#pragma once
+// Faults the journeys' lint finds that are not mended yet (journey_lint_test.cpp). Each names the
+// languages it comes in ("" for all, else codes apart by spaces), the screen (a part of its name),
+// the kind of fault and the object (a part of its label; "$L:KEY" is that key's text). A listed
+// fault that no longer comes fails the lint: delete its entry when its screen is mended.
+#include <vector>
+
+struct Finding {
+    const char* languages;
+    const char* screen;
+    const char* kind;
+    const char* what;
+};
+
+// Being mended elsewhere (the on-screen faults of issue 101): the shop-keeper's line about videos
+// run off the bottom of the screen, the nursery's baskets over each other while the golden egg
+// comes down, and the tutorial hatch's "+100" care bonus (not paid, so to go) under 3:1.
+const std::vector<Finding> kBeingMended = {
+    {"", "first-day-30-hatch-3", "contrast", "+100"},
+    {"", "returning-days-12-hood-again", "text-cut", ""},
+    {"", "returning-days-3-02-neighbourhood", "text-cut", ""},
+    {"en ja nb", "online-world-31-nursery", "text-cut", ""},
+    {"", "returning-days-3-04-golden-egg-descent", "overlap", "a basket: 1 / a basket: 6"},
+};
+
+// Found by the lint, not mended yet.
+const std::vector<Finding> kJourneyOpen = {
+    // The shop-keeper's bubble over the lower edge of the name banner, and over the egg, while he
+    // speaks in the first care and the days after.
+    {"", "first-day-08-first-care", "overlap", "banner / zaruBubble"},
+    {"", "first-day-09-clean", "overlap", "banner / zaruBubble"},
+    {"", "first-day-11-navigation", "overlap", "banner / zaruBubble"},
+    {"", "first-day-11-navigation", "overlap", "zaririactor / zaruBubble"},
+    {"", "first-day-13-feed", "overlap", "banner / zaruBubble"},
+    {"", "first-day-13-feed", "overlap", "zaririactor / zaruBubble"},
+    {"", "first-day-14-food-shelf", "overlap", "zaririactor / zaruBubble"},
+    {"", "first-day-15-fed", "overlap", "banner / zaruBubble"},
+    {"", "first-day-16-growth", "overlap", "banner / zaruBubble"},
+    {"", "first-day-17-grow-hint", "overlap", "banner / zaruBubble"},
+    {"", "first-day-20-to-the-playroom", "overlap", "banner / zaruBubble"},
+    {"", "first-day-21-tickle", "overlap", "zaririactor / zaruBubble"},
+    {"", "first-day-22-tickled", "overlap", "banner / zaruBubble"},
+    {"", "first-day-23-meters", "overlap", "banner / zaruBubble"},
+    {"", "first-day-24-insta-hatch-tooltip", "overlap", "banner / zaruBubble"},
+    {"", "first-day-25-insta-hatch", "overlap", "banner / zaruBubble"},
+    {"", "first-day-36-tutorial-over", "overlap", "banner / zaruBubble"},
+    {"en de es fr it ja nb pt", "returning-days-13-nursery", "overlap", "banner / zaruBubble"},
+    {"", "returning-days-15-asleep", "overlap", "banner / zaruBubble"},
+    {"", "returning-days-16-next-morning", "overlap", "banner / zaruBubble"},
+    // His bubble over the shelf's tab it points at (where the line runs to more lines).
+    {"ko nb zh_Hans zh_Hant", "first-day-10-inventory", "overlap", "art/menus/wardrobe/tab_cleaning.png / zaruBubble"},
+    {"en de fr ko nb pt zh_Hans zh_Hant", "first-day-14-food-shelf", "overlap", "art/menus/inventory/tab_food.png / zaruBubble"},
+    // His bubble of the basket hint over the front basket.
+    {"en ja nb", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
+    {"de it", "returning-days-13-nursery", "overlap", "a basket: 1 / zaruBubble"},
+    // The egg's attribute icons at its feet, inside its box.
+    {"", "first-day-15-fed", "overlap", "zaririactor / attributeIcon"},
+    {"", "returning-days-16-next-morning", "overlap", "zaririactor / attributeIcon"},
+    // The tickled egg grown over the name banner.
+    {"", "first-day-21-tickle", "overlap", "zaririactor / banner"},
+    // The hatch's reward box over the name banner's name.
+    {"", "first-day-30-hatch-3", "text-covered", "/ art/menus/hatch/bx_hatch_rewards.png"},
+    // The neighbourhood: the creature standing on the dock's island; the store's awning under the
+    // online gate's arch.
+    {"", "first-day-hood-01-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"", "first-day-hood-02-dock-shut", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"en ja nb", "online-world-02-home-first", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"en ja nb", "online-world-03-gate", "overlap", "store / nestaraGate"},
+    {"en ja nb", "online-world-24-home", "overlap", "store / nestaraGate"},
+    {"en ja nb", "online-world-25-mailbox-post", "overlap", "store / nestaraGate"},
+    {"", "returning-02-after-title", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"", "returning-days-02-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"", "returning-days-03-hood-store", "overlap", "store / nestaraGate"},
+    {"", "returning-days-06-store-left", "overlap", "store / nestaraGate"},
+    // The nursery: the left basket of the ring in front of the back door.
+    {"en ja nb", "online-world-31-nursery", "overlap", "backDoor / a basket: 2"},
+    {"en ja nb", "online-world-32-hint-gone", "overlap", "backDoor / a basket: 2"},
+    {"", "returning-days-3-05-golden-egg", "overlap", "backDoor / a basket: 1"},
+    {"", "returning-days-3-06-golden-egg-landed", "overlap", "backDoor / a basket: 1"},
+    {"", "returning-days-3-08-golden-egg-left", "overlap", "backDoor / a basket: 1"},
+    // The backyard: the creature's menu buttons on the corners of its box; the wallet slid in over the
+    // yard's add button.
+    {"", "returning-days-09-creature", "overlap", "critter / group"},
+    {"", "returning-days-10-homeland", "overlap", "group / housec"},
+    // The merging game: after the results' replay the wallet stays over the game's quit button,
+    // which a tap no longer reaches (the back key quits).
+    {"", "returning-days-22-replay", "overlap", "mgQuit / housec"},
+    {"", "returning-days-23-quit-under-the-wallet", "overlap", "mgQuit / housec"},
+};

@@ -1,0 +1,96 @@
+#pragma once
+// What the screen tour and the journeys' lint share around the screen checks (screen_check.h): a
+// list of faults accepted on purpose, the texts of a language's table, the stand-ins a run
+// reports, and the checks of one screen a run left as NAME.png beside NAME.json.
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/run/screen_check.h"
+#include "platform/core/files.h"
+#include "platform/value/json.h"
+
+namespace hwtour {
+
+// The game's languages: every screen is checked in each.
+inline const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
+
+// A fault accepted on purpose, with its reason. screen and what are matched as substrings
+// ("" matches all); a what of "$L:KEY" is that key's text in the run's language.
+struct Accepted {
+    const char* screen;
+    const char* kind;
+    const char* what;
+    const char* reason;
+};
+
+// The text of a key in a language's shipped table ("" when it has none).
+inline std::string textIn(const std::string& language, const std::string& key) {
+    static std::map<std::string, platform::Value> tables;
+    platform::Value& t = tables[language];
+    if (t.isNil()) {
+        std::string text;
+        platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/" + language + ".json", text);
+        t = platform::jsonDecode(text)["data"]["data"];
+    }
+    return t[key.c_str()].toString("");
+}
+
+// The text a name of a list stands for: "$L:KEY" is the key's text in the language, cut as faults
+// show it; any other name is itself.
+inline std::string whatIn(const std::string& language, const std::string& what) {
+    return what.rfind("$L:", 0) == 0 ? shortLabel(textIn(language, what.substr(3))) : what;
+}
+
+template <class List>
+bool acceptedBy(const List& list, const std::string& language, const std::string& screen, const Fault& f) {
+    for (const Accepted& a : list) {
+        if (!*a.reason) continue;
+        if (screen.find(a.screen) == std::string::npos) continue;
+        if (*a.kind && f.kind != a.kind) continue;
+        const std::string what = whatIn(language, a.what);
+        if (what.empty() && *a.what) continue;
+        if (f.what.find(what) == std::string::npos) continue;
+        return true;
+    }
+    return false;
+}
+
+// The stand-ins a run reports at its end ("hatchwell: N stand-ins drawn: a, b").
+inline std::vector<std::string> standInsOf(const std::string& err) {
+    std::vector<std::string> out;
+    const auto at = err.find(" stand-ins drawn: ");
+    if (at == std::string::npos) return out;
+    std::string list = err.substr(at + 18, err.find('\n', at) - at - 18);
+    for (size_t from = 0; from <= list.size();) {
+        size_t comma = list.find(", ", from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) out.push_back(list.substr(from, comma - from));
+        from = comma + 2;
+    }
+    return out;
+}
+
+// The faults of the screen a run left in dir as NAME.png and NAME.json; false when the run did not
+// reach it. why tells a screenshot that could not be read (the contrast left unchecked).
+// prepare may change the dump first (hide a developer's tool around the screen).
+inline bool lintScreen(const std::string& dir, const std::string& screen, std::vector<Fault>& faults, std::string& why,
+                       const std::function<void(platform::Value&)>& prepare = nullptr) {
+    std::string text;
+    if (!platform::readFile(dir + "/" + screen + ".json", text)) return false;
+    platform::render::Pixels shot;
+    if (platform::render::readPngFile(dir + "/" + screen + ".png", shot, &why) != 1) why = screen + ": " + why;
+    platform::Value tree = platform::jsonDecode(text);
+    if (prepare) prepare(tree);
+    faults = checkScreen(tree, shot);
+    return true;
+}
+
+inline std::string faultLine(const std::string& screen, const Fault& f) {
+    return screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
+}
+
+}  // namespace hwtour
