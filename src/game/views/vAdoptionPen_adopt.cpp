@@ -223,6 +223,13 @@ void vAdoptionPen::createEgg(const std::string& name) {
                          {"basePref", c.traits.basePref},
                          {"name", name},
                          {"multiplayerInvite", isMultiplayer}});
+    // A single-player egg is paid for before it is made: a charge that fails makes nothing.
+    if (!isMultiplayer && !pay(user, eggType)) {
+        adopting = false;
+        refreshAffordability();
+        okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
+        return;
+    }
     std::shared_ptr<modelEgg> egg;
     Value error;
     app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
@@ -234,6 +241,12 @@ void vAdoptionPen::createEgg(const std::string& name) {
         if (isMultiplayer) {
             app->hideLoad();
             online::createMultiplayerUpdateTimers();
+        } else {
+            // The price paid for an egg that was not made goes back.
+            if (cost > 0) {
+                if (costType == "coins") user->adjustCoins(tbl({{"coins", cost}}));
+                else user->adjustCharms(tbl({{"charms", cost}}));
+            }
         }
         okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
         return;
@@ -247,8 +260,7 @@ void vAdoptionPen::createEgg(const std::string& name) {
     app->session.set("egg", Value(egg));
     if (isReferral) egg->data.set("isReferral", true);
     if (!isMultiplayer) {
-        // Paid once here, right after the egg is made; the save follows at once.
-        pay(user, eggType);
+        // Paid once, just before the egg was made; the save follows at once.
         user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
         app->AT("adoptegg", tbl({{"eggtype", eggType},
                                  {"multiplayer", false},
