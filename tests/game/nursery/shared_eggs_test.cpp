@@ -233,6 +233,41 @@ TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancel
     ASSERT_EQ(currentName(), "vAdoptionPen");
 }
 
+// The free golden egg of a returning player without an online name, through the player's taps:
+// the question's OK opens the sign-up form over the nursery, with nothing covering it (it was the
+// house browser under a load that never cleared: no message, no back, no way on). Backing out of
+// the form leaves the player in the nursery, free, with the way to the pen forgotten.
+TEST_F(SharedEggsTest, TheGoldenEggsSignUpIsTheFormOverTheNurseryAndBackingOutLeadsBack) {
+    auto u = user();
+    u->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
+    u->data.set("referralEggEntranceShown", true);
+    auto v = enter();
+    ASSERT_TRUE(v && v->referralEggActor);
+    v->rotateToBasket(v->referralEggActor->ui->userData()["basketid"].toInt(1));
+    run(1500);
+    const auto b = v->referralEggActor->ui->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(600);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "the egg asks for an online profile first";
+    auto ok = p->button("ok");
+    ASSERT_TRUE(ok);
+    const auto ob = ok->contentBounds();
+    tap((ob.xMin + ob.xMax) / 2, (ob.yMin + ob.yMax) / 2);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNursery") << "the form opens where the player stands";
+    EXPECT_TRUE(app->regDialog.lock()) << "the sign-up form is open";
+    EXPECT_FALSE(app->isLoading()) << "nothing covers it";
+    EXPECT_EQ(app->session["nextViewAfterRegistration"].toString(""), "views.vAdoptionPen");
+    EXPECT_EQ(app->session["postRegistrationEvent"].toString(""), "evtReferralEggRegistration");
+    backKey();
+    run(1500);
+    EXPECT_FALSE(app->regDialog.lock());
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_FALSE(app->isLoading());
+    EXPECT_FALSE(app->session["nextViewAfterRegistration"].truthy());
+}
+
 TEST_F(SharedEggsTest, NoReferralEggWhenEveryBasketIsTakenYetTheEntranceCounts) {
     auto u = user();
     for (int i = 3; i <= 6; ++i) u->unlockBasket(i);
