@@ -177,6 +177,33 @@ TEST_F(NurseryTest, DraggingTurnsTheRingAfterTheDeadZoneAndAFlickCoasts) {
     EXPECT_NE(v->basketidx, 0);
 }
 
+// Fault mended: the jealous egg's tantrum after its dismissed wish asked for the nursery by a
+// bare name the view lookup does not know ("module 'vNursery' not found"): the player stayed in
+// the care scene. The swipe across the wish's cloud, as the player makes it, now leads there.
+TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    eggIn(1, "Pip");  // a sibling to be jealous of
+    egg->data.set("jealousy", 2000);
+    egg->data.set("jealousTantrumLevel", 1000);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "jealousy"}}));
+    app->gotoView("views.vGame");
+    run(2500);
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    ASSERT_TRUE(care && care->actor && care->actor->bubbleSprite);
+    ASSERT_TRUE(care->actor->eggPrefLayer->isVisible()) << "the wish shows";
+    const auto b = care->actor->bubbleSprite->contentBounds();
+    const double y = (b.yMin + b.yMax) / 2;
+    touch(b.xMin + 4, y, "began");
+    run(34);
+    touch(b.xMin + 40, y + 4, "moved");
+    run(34);
+    touch(b.xMin + 84, y + 6, "ended");
+    run(1500);
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_TRUE(egg->data["tantrum"]["name"].isString()) << "the tantrum is thrown";
+}
+
 TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
     auto egg = eggIn(2);
     auto v = enter();
