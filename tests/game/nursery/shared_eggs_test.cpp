@@ -362,6 +362,53 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     EXPECT_TRUE(sent["request"].isNil() && sent["house_id"].isNil());
 }
 
+// While the shared eggs' refresh has not finished, a tap on the player's shared egg tells why it
+// does not open: a failed refresh with its result dialog (it was always the wait notice at the
+// basket), a code the dialog has no words for, or a refresh still running, with the wait notice.
+TEST_F(SharedEggsTest, ASharedEggTappedWhileTheRefreshWaitsSaysWhy) {
+    auto u = user();
+    u->data.set("nestara", tbl({{"userName", "me"}}));
+    auto egg = eggIn(1);
+    for (auto [k, val] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", "me"},
+                          {"owners", platform::arr({"me", "you"})}, {"MultiplayerCreator", "me"}, {"MultiplayerId", "9"}})
+        egg->data.set(k, val);
+    struct Case {
+        double code;
+        const char* dialogTitle;  // the result dialog's title key; null: the wait notice
+    } cases[] = {{-2, "nestaraUnavailableUnreachableDialogTitle"}, {-602, nullptr}, {-1000, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto v = enter();
+        ASSERT_TRUE(v);
+        v->rotateToBasket(1);
+        run(1500);
+        app->waitForMPEggUpdate = true;
+        app->session.set("MPUpdateResultCode", c.code);
+        shown.clear();
+        auto* b = v->basketAt(1);
+        ASSERT_TRUE(b && b->actor);
+        const auto r = b->actor->ui->contentBounds();
+        tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+        run(600);
+        auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        const bool notice = !shown.empty() && shown.back().title == "MP_EGG_UPDATING";
+        if (c.dialogTitle) {
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->args["title"]["text"].toString(), L(c.dialogTitle));
+            EXPECT_FALSE(notice);
+            tapOn(*p->button("ok"));
+            run(600);
+        } else {
+            EXPECT_TRUE(notice);
+        }
+        EXPECT_FALSE(app->isLoading());
+        EXPECT_EQ(currentName(), "vNursery") << "the egg does not open";
+        app->waitForMPEggUpdate = false;
+        app->gotoView("views.vNhood");
+        run(600);
+    }
+}
+
 // Sending a shared egg to its partner sends the egg's snapshot.
 TEST_F(SharedEggsTest, ASentEggTravelsAsItsSnapshot) {
     auto u = user();
