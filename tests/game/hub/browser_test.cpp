@@ -291,8 +291,8 @@ TEST_F(BrowserScene, ATapBeyondTheListIsIgnoredByALiveBuildAndLogged) {
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraOnline");
 }
 
-// What the callers pass: the mailbox's code entry and the nursery's referral egg come here for the
-// sign-up with an event to raise and a scene to go back to.
+// What a caller may pass: an event to raise and a scene to go back to (the nursery's golden egg
+// once came here for its sign-up; it opens the sign-up form itself now).
 TEST_F(BrowserScene, TheCallersEventAndBackSceneAreKept) {
     struct Case {
         const char* what;
