@@ -62,9 +62,8 @@ void appendFeed(const std::shared_ptr<modelUser>& user) {
     nestara["myFeed"].table()->append(tbl({{"TS", wallSeconds()}, {"ACT", "adopted"}}));
 }
 
-}  // namespace
-
-bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string& eggtype) {
+// The price taken from the purse that covers it; nothing when it does not.
+bool charge(const std::shared_ptr<modelUser>& user, const std::string& costType, double cost) {
     const double have = costType == "coins" ? user->getCoins() : user->getCharms();
     if (have < cost) {
         Log::warn("vAdoptionPen: {} {} do not cover the price {}; nothing taken", have, costType, cost);
@@ -74,6 +73,10 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
         if (costType == "coins") user->adjustCoins(tbl({{"coins", -cost}}));
         else user->adjustCharms(tbl({{"charms", -cost}}));
     }
+    return true;
+}
+
+void logPurchase(const std::shared_ptr<modelUser>& user, const std::string& eggtype, double cost) {
     if (auto app = game::context())
         app->AT("purchase", tbl({{"item", eggtype},
                                  {"cost", cost},
@@ -81,6 +84,13 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
                                  {"playerCharms", user->getCharms()},
                                  {"playerCoins", user->getCoins()},
                                  {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
+}
+
+}  // namespace
+
+bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string& eggtype) {
+    if (!charge(user, costType, cost)) return false;
+    logPurchase(user, eggtype, cost);
     return true;
 }
 
@@ -224,7 +234,7 @@ void vAdoptionPen::createEgg(const std::string& name) {
                          {"name", name},
                          {"multiplayerInvite", isMultiplayer}});
     // A single-player egg is paid for before it is made: a charge that fails makes nothing.
-    if (!isMultiplayer && !pay(user, eggType)) {
+    if (!isMultiplayer && !charge(user, costType, cost)) {
         adopting = false;
         refreshAffordability();
         okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
@@ -261,6 +271,7 @@ void vAdoptionPen::createEgg(const std::string& name) {
     if (isReferral) egg->data.set("isReferral", true);
     if (!isMultiplayer) {
         // Paid once, just before the egg was made; the save follows at once.
+        logPurchase(user, eggType, cost);
         user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
         app->AT("adoptegg", tbl({{"eggtype", eggType},
                                  {"multiplayer", false},
