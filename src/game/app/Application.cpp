@@ -53,6 +53,8 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/services/frontPopups.h"
+#include "game/online/client.h"
+#include "platform/net/http.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
@@ -456,6 +458,8 @@ void Application::showLoad(const std::string& text, bool fast, std::function<voi
             m.body = "LOADING_NO_ANSWER_BODY";
             util::frontPopups::open(m);
         };
+        // A request out to the online world (or a probe someone waits on) ends by its own time-out.
+        eggload->stillWaiting = [] { return platform::net::http().pacedPending() > 0 || online::socialActionIsPending(); };
     }
     eggload->road = viewSwitches;
     std::string shown = text;

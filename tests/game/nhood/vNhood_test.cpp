@@ -31,6 +31,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/display/textobject.h"
 #include "support/online_test_library.h"
+#include "platform/net/http.h"
 
 namespace {
 
@@ -471,14 +472,7 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
 // it (the browser, once the golden egg's road, opened from the nursery) has it ended for it; a
 // load nothing ends at all says so after its time-out and goes, and the back key is heard again.
 TEST_F(NhoodTest, NoLoadOutlivesItsRoadAndOneNothingEndsSaysSo) {
-    app->gotoView("views.vNursery");
-    run(1500);
-    app->showLoad([this] { app->gotoView("views.vNestaraOnline"); });
-    run(2000);
-    ASSERT_EQ(app->getCurrentViewName(), "vNestaraOnline");
-    EXPECT_TRUE(app->isLoading()) << "the browser does not end a load it was not brought in under";
-    run(5000);
-    EXPECT_FALSE(app->isLoading()) << "the road's load ended once the scene had had its time";
+    platform::net::http().cancelAll();  // probes an earlier test left under way
     app->gotoView("views.vNhood");
     run(1500);
     ASSERT_EQ(app->getCurrentViewName(), "vNhood");
@@ -498,6 +492,16 @@ TEST_F(NhoodTest, NoLoadOutlivesItsRoadAndOneNothingEndsSaysSo) {
     run(600);
     EXPECT_FALSE(popups::getActivePopup());
     EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    // A scene entered under a load it does not end (the browser, once the golden egg's road, opened
+    // from the nursery) has it ended for it once it has had its time.
+    app->gotoView("views.vNursery");
+    run(1500);
+    app->showLoad([this] { app->gotoView("views.vNestaraOnline"); });
+    run(2000);
+    ASSERT_EQ(app->getCurrentViewName(), "vNestaraOnline");
+    EXPECT_TRUE(app->isLoading()) << "the browser does not end a load it was not brought in under";
+    run(5000);
+    EXPECT_FALSE(app->isLoading()) << "the road's load ended once the scene had had its time";
 }
 
 // The back key during a visit ends it and rides back to the list of houses under the loading

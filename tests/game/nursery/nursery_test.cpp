@@ -189,6 +189,11 @@ TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
     app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "jealousy"}}));
     app->gotoView("views.vGame");
     run(2500);
+    std::vector<std::string> thrown;
+    const auto heard = platform::runtime().addEventListener("evtEggTantrumActivated", [&](const Value& e) -> Value {
+        thrown.push_back(e["eggid"].toString(""));
+        return {};
+    });
     auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
     ASSERT_TRUE(care && care->actor && care->actor->bubbleSprite);
     ASSERT_TRUE(care->actor->eggPrefLayer->isVisible()) << "the wish shows";
@@ -200,8 +205,10 @@ TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
     run(34);
     touch(b.xMin + 84, y + 6, "ended");
     run(1500);
+    platform::runtime().removeEventListener(heard);
     EXPECT_EQ(currentName(), "vNursery");
-    EXPECT_TRUE(egg->data["tantrum"]["name"].isString()) << "the tantrum is thrown";
+    ASSERT_FALSE(thrown.empty()) << "the tantrum is thrown";
+    EXPECT_EQ(thrown.front(), egg->_id);
 }
 
 TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {

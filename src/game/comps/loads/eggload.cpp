@@ -177,6 +177,10 @@ void eggload::startWatchdog() {
         if (!me) return;
         me->watchdog = nullptr;
         if (!me->isLoading) return;
+        if (me->stillWaiting && me->stillWaiting()) {
+            me->startWatchdog();
+            return;
+        }
         Log::warn("eggload: nothing ended the load within {} ms; it ends here", me->timeoutMs);
         me->endLoading();
         if (me->onTimedOut) me->onTimedOut();
@@ -192,6 +196,7 @@ void eggload::teardown() {
     cancelTimer();
     cancelWatchdog();
     onTimedOut = nullptr;
+    stillWaiting = nullptr;
     infn = outfn = nullptr;
     bgScrim = nullptr;
     egg = nullptr;

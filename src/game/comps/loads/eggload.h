@@ -56,6 +56,9 @@ public:
     bool devBuild = false;
     double timeoutMs = 0;  // 0: no time-out
     Callback onTimedOut;
+    // True while the road still waits on something with a time-out of its own (a request out to
+    // the online world): the time-out then waits another round.
+    std::function<bool()> stillWaiting;
     int road = 0;
     platform::TimerHandle watchdog;
 
