@@ -419,7 +419,7 @@ void addonEggPrefs::expirePreference(const EggPtr& egg, double, bool dismissed) 
                 platform::engine().timers.performWithDelay(10, [weakSelf, weakEgg](const Value&) {
                     auto self = weakSelf.lock();
                     auto e = weakEgg.lock();
-                    if (self && e && self->selectTantrum(e)) util::shell::gotoView("vNursery");
+                    if (self && e && self->selectTantrum(e)) util::shell::gotoView("views.vNursery");
                 });
             } else {
                 egg->adjust("jealousy", eggprefNumber("EGGPREF_JEALOUS_DISMISS_REDUCTION"), true);

@@ -50,7 +50,11 @@
 #include "game/addons/addonFonts.h"
 #include "game/config.h"
 #include "game/data/eggmanager.h"
+#include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/services/frontPopups.h"
+#include "game/online/client.h"
+#include "platform/net/http.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/data2json.h"
@@ -446,7 +450,21 @@ void Application::showLoad(const std::string& text, bool fast, std::function<voi
         platform::runtime().dispatchEvent(tbl({{"name", "evtLoadingStarted"}}));
         return;
     }
-    if (!eggload) eggload = comps::eggload::create(tbl({{"dev", env >= ENV_DEV}}));
+    if (!eggload) {
+        eggload = comps::eggload::create(tbl({{"dev", env >= ENV_DEV}}));
+        // A load nothing ends (a world that never answers, a caller that forgot) says so and goes.
+        eggload->timeoutMs = data::models::tuning("LOADING_TIMEOUT", 30000);
+        eggload->onTimedOut = [] {
+            util::frontPopups::Message m;
+            m.kind = "Ok";
+            m.title = "LOADING_NO_ANSWER_TITLE";
+            m.body = "LOADING_NO_ANSWER_BODY";
+            util::frontPopups::open(m);
+        };
+        // A request out to the online world (or a probe someone waits on) ends by its own time-out.
+        eggload->stillWaiting = [] { return platform::net::http().pacedPending() > 0 || online::socialActionIsPending(); };
+    }
+    eggload->road = viewSwitches;
     std::string shown = text;
     if (!nextEggLoadText.empty()) {
         shown = nextEggLoadText;

@@ -9,6 +9,7 @@
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonTutorial.h"
 #include "game/comps/loads/cloudLoad.h"
+#include "game/comps/loads/eggload.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/util/downloadedFiles.h"
 #include "game/services/frontPopups.h"
@@ -27,6 +28,8 @@ using platform::Value;
 
 namespace {
 constexpr const char* kViewsPrefix = "views.";
+// How long a scene entered under a load has to end it.
+constexpr double kLoadRoadGraceMs = 5000;
 
 std::string shortModule(const std::string& module) {
     const std::string full = std::string(util::kGameNamespace) + ".";
@@ -111,6 +114,7 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
         const ViewTier* tier = history.empty() ? nullptr : findTier(history.back().path);
         int kind = tier ? tier->kind : TIER_BACK;
         if (kind == TIER_CONFIRM_EXIT) {
+            enteredNothing();  // a load raised for the way back would cover the question
             std::weak_ptr<Application> weak = std::static_pointer_cast<Application>(shared_from_this());
             util::frontPopups::Message m;
             m.kind = "OkCancel";
@@ -178,6 +182,18 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
 
     if (sharesheet) sharesheet->hide(0);
     std::weak_ptr<qvl1000::qvViewBase> opened = currentView;
+    // A load raised before this switch covers the way here; the scene it led to has had its time
+    // to end it, so one still up now has outlived its road (a scene that loads on raises its own).
+    std::weak_ptr<Application> self = std::static_pointer_cast<Application>(shared_from_this());
+    const int road = viewSwitches;
+    platform::engine().timers.performWithDelay(kLoadRoadGraceMs, [self, opened, road](const Value&) {
+        auto app = self.lock();
+        auto v = opened.lock();
+        if (!app || !v || v != app->currentView || !app->eggload || !app->eggload->getLoading()) return;
+        if (app->eggload->road >= road) return;
+        Log::warn("APP: the load raised on the way to {} outlived its road; it ends", v->name);
+        app->hideLoad();
+    });
     platform::engine().timers.performWithDelay(1, [opened](const Value&) {
         // A view gone within the millisecond was replaced: its successor announces itself.
         auto v = opened.lock();

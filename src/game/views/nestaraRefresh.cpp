@@ -96,11 +96,13 @@ void changed() {
     if (auto u = data::models::sessionUser()) u->dirty = true;
 }
 
+// The failed refresh leads back from the hub; a dialog answered once the player has left it (the
+// answer came late) leads nowhere: a load raised there had no way to end.
 void backToPrevious() {
-    if (auto a = game::context()) {
-        a->showLoad();
-        a->gotoView("PREV");
-    }
+    auto a = game::context();
+    if (!a || a->getCurrentViewName().value_or("") != "vNestaraCentral") return;
+    a->showLoad();
+    a->gotoView("PREV");
 }
 
 void topListsCallback(const Value& r) {

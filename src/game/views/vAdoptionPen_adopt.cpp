@@ -62,9 +62,8 @@ void appendFeed(const std::shared_ptr<modelUser>& user) {
     nestara["myFeed"].table()->append(tbl({{"TS", wallSeconds()}, {"ACT", "adopted"}}));
 }
 
-}  // namespace
-
-bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string& eggtype) {
+// The price taken from the purse that covers it; nothing when it does not.
+bool charge(const std::shared_ptr<modelUser>& user, const std::string& costType, double cost) {
     const double have = costType == "coins" ? user->getCoins() : user->getCharms();
     if (have < cost) {
         Log::warn("vAdoptionPen: {} {} do not cover the price {}; nothing taken", have, costType, cost);
@@ -74,6 +73,10 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
         if (costType == "coins") user->adjustCoins(tbl({{"coins", -cost}}));
         else user->adjustCharms(tbl({{"charms", -cost}}));
     }
+    return true;
+}
+
+void logPurchase(const std::shared_ptr<modelUser>& user, const std::string& eggtype, double cost) {
     if (auto app = game::context())
         app->AT("purchase", tbl({{"item", eggtype},
                                  {"cost", cost},
@@ -81,6 +84,13 @@ bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string
                                  {"playerCharms", user->getCharms()},
                                  {"playerCoins", user->getCoins()},
                                  {"numEggsInHouse", static_cast<double>(user->numEggs())}}));
+}
+
+}  // namespace
+
+bool vAdoptionPen::pay(const std::shared_ptr<modelUser>& user, const std::string& eggtype) {
+    if (!charge(user, costType, cost)) return false;
+    logPurchase(user, eggtype, cost);
     return true;
 }
 
@@ -223,6 +233,13 @@ void vAdoptionPen::createEgg(const std::string& name) {
                          {"basePref", c.traits.basePref},
                          {"name", name},
                          {"multiplayerInvite", isMultiplayer}});
+    // A single-player egg is paid for before it is made: a charge that fails makes nothing.
+    if (!isMultiplayer && !charge(user, costType, cost)) {
+        adopting = false;
+        refreshAffordability();
+        okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
+        return;
+    }
     std::shared_ptr<modelEgg> egg;
     Value error;
     app->manager->createEgg(options, [&](const Value&, const std::shared_ptr<data::models::modelBase>& m, const Value& err) {
@@ -234,6 +251,12 @@ void vAdoptionPen::createEgg(const std::string& name) {
         if (isMultiplayer) {
             app->hideLoad();
             online::createMultiplayerUpdateTimers();
+        } else {
+            // The price paid for an egg that was not made goes back.
+            if (cost > 0) {
+                if (costType == "coins") user->adjustCoins(tbl({{"coins", cost}}));
+                else user->adjustCharms(tbl({{"charms", cost}}));
+            }
         }
         okPopup(L("adoptionErrorTitle"), L("adoptionErrorBody"));
         return;
@@ -247,8 +270,8 @@ void vAdoptionPen::createEgg(const std::string& name) {
     app->session.set("egg", Value(egg));
     if (isReferral) egg->data.set("isReferral", true);
     if (!isMultiplayer) {
-        // Paid once here, right after the egg is made; the save follows at once.
-        pay(user, eggType);
+        // Paid once, just before the egg was made; the save follows at once.
+        logPurchase(user, eggType, cost);
         user->data.set("totaleggs", user->data["totaleggs"].toNumber(0) + 1);
         app->AT("adoptegg", tbl({{"eggtype", eggType},
                                  {"multiplayer", false},

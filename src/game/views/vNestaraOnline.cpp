@@ -649,11 +649,12 @@ void vNestaraOnline::visitUserCallback(const Value& r) {
             app->session.set("visitUN", selectedPlayer.username);
             app->session.set("visitAI", selectedPlayer.avatarIcon);
         }
-        if (u && data["UN"].isString() && u->isUserInFriendsList(data["UN"].str())) {
+        // A friend takes the avatar the answer names; an answer without one keeps the friend's.
+        const bool answeredAvatar = checked.isTable() && comps::hud::wholeNumber(data["AI"], 0, 100000).has_value();
+        if (u && answeredAvatar && u->isUserInFriendsList(data["UN"].str())) {
             Value friends = u->data["nestara"]["friends"];
             for (size_t i = 1; i <= friends.length(); ++i)
-                if (friends[static_cast<int>(i)]["UN"] == data["UN"] && nb::checkedPlayer(data).isTable())
-                    friends[static_cast<int>(i)].set("AI", nb::checkedPlayer(data)["AI"]);
+                if (friends[static_cast<int>(i)]["UN"] == data["UN"]) friends[static_cast<int>(i)].set("AI", checked["AI"]);
             u->dirty = true;
         }
         util::navHelpers::gotoNeighborhood();

@@ -33,7 +33,6 @@
 #include "game/comps/hud/housemailicon.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/services/hudCommon.h"
-#include "game/util/profanityfilter.h"
 #include "game/widgets/popups/base.h"
 #include "game/views/nurseryCommon.h"
 #include "game/widgets/button.h"
@@ -317,7 +316,7 @@ void vNursery::init(const Value& options) {
         const std::string visited = a ? a->session["visitUN"].toString("") : "";
         visitorCard = comps::NestaraUserOverlay::create(tbl({{"parent", Value(std::static_pointer_cast<platform::Object>(g))},
                                                              {"userAvatar", a ? a->session["visitAI"] : Value()},
-                                                             {"userName", util::profanityfilter::censorName(visited)},
+                                                             {"userName", visited},
                                                              {"addFriend", offerFriendship(visited)}}));
     } else if (tutAllDone) {
         auto pair = [](const char* h, const char* w) { return tbl({{"hide", h}, {"show", w}}); };

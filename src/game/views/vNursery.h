@@ -338,6 +338,9 @@ struct Refund {
 Refund refundFor(const platform::Value& record);
 // "<MP_SEND_GRAB_COOLDOWN> 2m 5s" for 125 seconds.
 std::string cooldownText(double seconds);
+// While the shared eggs' refresh has not finished: a failed refresh shows its result dialog (an
+// update it reports done forces a new refresh, then the wait notice), else the wait notice.
+void explainRefreshWait();
 enum class TransferOutcome { Unchanged, Reverted, Sent };
 // A transfer-of-control answer applied to the egg (a revert pays its refund here, once, and
 // saves); the popup that tells of it only tells.

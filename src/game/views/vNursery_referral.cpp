@@ -16,6 +16,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/online/referralAccept.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/registration.h"
 #include "game/online/requests.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/templates.h"
@@ -360,11 +361,15 @@ void vNursery::handleReferralEggTouch(const Value&) {
 }
 
 void vNursery::startRegistration(const std::string& event) {
-    // The online world's sign-up is its own scene; its back action reopens the nursery to offer it again.
-    if (auto a = app())
-        a->showLoad([event] {
-            if (auto a = app()) a->gotoView("views.vNestaraOnline", tbl({{"event", event}, {"backView", "views.vNursery"}, {"backArgs", tbl({{"showreg", true}})}}));
-        });
+    // The sign-up form opens over the nursery; the way on after it is the session's (the pen with
+    // the free egg). Backing out of its avatar chooser comes here again, which offers it again.
+    online::RegistrationOptions o;
+    o.event = event;
+    o.backBtnCallBack = platform::fn([](const platform::Args&) -> Value {
+        if (auto a = app()) a->gotoView("views.vNursery", tbl({{"showreg", true}}));
+        return {};
+    });
+    online::startRegistration(std::move(o));
 }
 
 void vNursery::createReferralEgg(const std::string& eggType, const std::string& code, int basket) {

@@ -23,6 +23,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
 #include "game/online/requests.h"
@@ -132,6 +133,23 @@ std::string cooldownText(double seconds) {
            util::format("%d" + L("NESTARA_DR_MINUTE_SUFFIX") + " %d" + L("SECONDS_SUFFIX"), {Value(static_cast<double>(s / 60)), Value(static_cast<double>(s % 60))});
 }
 
+void explainRefreshWait() {
+    auto a = game::context();
+    const double code = a ? a->session["MPUpdateResultCode"].toNumber(0) : 0;
+    // A code the result dialog has no words for shows nothing there: the wait notice says it.
+    data::nestara::DialogKeys keys;
+    if (code >= 0 || (code != data::nestara::kResultContentUpdateRequired && !data::nestara::dialogKeysFor(static_cast<int>(code), keys))) {
+        okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+        return;
+    }
+    online::openNestaraResultDialog(static_cast<int>(code), [](const Value& r) {
+        auto a = game::context();
+        if (!a || !r["isContentUpToDate"].truthy()) return;
+        if (a->nestara) a->nestara->updateAllMultiplayerEggs(true, nullptr);
+        okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+    });
+}
+
 }  // namespace sharedEggs
 
 // ---- Refunds and local removal ----
@@ -177,17 +195,7 @@ void vNursery::onSendTakePress(const Value& event) {
     auto e = showingegg;
     if (!a || !e || versionTooOld(user)) return;
     if (a->waitForMPEggUpdate) {
-        const double code = a->session["MPUpdateResultCode"].toNumber(0);
-        if (code < 0) {
-            online::openNestaraResultDialog(code, [](const Value& r) {
-                auto a = game::context();
-                if (!a || !r["isContentUpToDate"].truthy()) return;
-                if (a->nestara) a->nestara->updateAllMultiplayerEggs(true, nullptr);
-                okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
-            });
-        } else {
-            okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
-        }
+        sharedEggs::explainRefreshWait();
         a->hideLoad();
         return;
     }

@@ -134,7 +134,7 @@ void vNursery::openSharedEgg(int index) {
         if (!connected) {
             okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
         } else if (a->waitForMPEggUpdate) {
-            okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
+            sharedEggs::explainRefreshWait();
         } else if (rec["inLimbo"].truthy()) {
             s->showCancelInvitePopup(b->data);
         } else if (rec["currentOwner"].toString() != meName(s->user)) {

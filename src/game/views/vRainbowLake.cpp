@@ -497,8 +497,8 @@ void vRainbowLake::pay() {
     user->dirty = true;
     user->save(true);
     if (auto app = game::context()) {
-        double eggs = 0;
-        if (app->manager) eggs = static_cast<double>(app->manager->eggs.size());
+        // The user's own eggs, not every egg the manager holds (a visited house's, a peer's copy).
+        const double eggs = static_cast<double>(user->numEggs());
         app->AT("purchase", tbl({{"item", "rainbowlakegift"},
                                  {"cost", cost},
                                  {"quantity", 1},

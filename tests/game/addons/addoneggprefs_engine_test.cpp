@@ -185,7 +185,7 @@ TEST_F(RequestEngineTest, DismissingAJealousRequestAtTheTantrumLevelSendsTheGame
     step(2);
     EXPECT_TRUE(angry->isThrowingTantrum());
     EXPECT_FALSE(calm->isThrowingTantrum());
-    EXPECT_EQ(views, std::vector<std::string>{"vNursery"});
+    EXPECT_EQ(views, std::vector<std::string>{"views.vNursery"});
     EXPECT_EQ(count("evtEggTantrumActivated:B"), 1u);
 }
 

@@ -122,6 +122,7 @@ struct BrowserScene : testdialogs::AppFixture {
     std::vector<std::string> sent;
     int visitCode = 0;
     Value visitName;  // the name the visit's answer carries; nil: the one asked for
+    Value visitAvatar = Value(4);  // the answer's avatar; nil: the answer names none
     void SetUp() override {
         AppFixture::SetUp();
         Value n = user()->data["nestara"];
@@ -136,7 +137,7 @@ struct BrowserScene : testdialogs::AppFixture {
             if (std::string(request) == "visit")
                 return visitCode ? tbl({{"resultcode", visitCode}})
                                  : tbl({{"resultcode", 0},
-                                        {"resultdata", tbl({{"CV", 5}, {"UN", visitName.isNil() ? f["UN"] : visitName}, {"AI", 4}, {"sharedData", house()}})}});
+                                        {"resultdata", tbl({{"CV", 5}, {"UN", visitName.isNil() ? f["UN"] : visitName}, {"AI", visitAvatar}, {"sharedData", house()}})}});
             return tbl({{"resultcode", 0}});
         });
     }
@@ -247,6 +248,35 @@ TEST_F(BrowserScene, AVisitAnswerWithAJunkNameStillShowsTheFriendTapped) {
     }
 }
 
+// Faults mended: a visit whose answer named no avatar gave the friend avatar 1 (the friend keeps
+// the one it had; one the answer names replaces it), and the visited player's card in the
+// neighbourhood showed the name unfiltered (the card filters it, wherever it stands).
+TEST_F(BrowserScene, AVisitKeepsTheFriendsAvatarWhenTheAnswerNamesNoneAndTheCardFiltersTheName) {
+    struct Case {
+        const char* what;
+        Value answered;
+        double kept;
+    } cases[] = {{"no avatar in the answer", Value(), 7}, {"the answer's avatar", Value(4), 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user()->data["nestara"].set("friends", arr({tbl({{"UN", "Shitface"}, {"AI", 7}, {"H", 9}, {"HT", 2}})}));
+        visitAvatar = c.answered;
+        auto b = open();
+        ASSERT_TRUE(b);
+        b->viewModePressed(nb::kViewModeFriends);
+        b->houseTouched(1);
+        run(9000);
+        auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+        ASSERT_TRUE(nhood && nhood->ownerCard);
+        EXPECT_EQ(user()->data["nestara"]["friends"][1]["AI"].toNumber(), c.kept);
+        EXPECT_EQ(nhood->ownerCard->shownName, "S***face");
+        EXPECT_EQ(nhood->ownerCard->nameText->text(), "S***face");
+        app->manager->leaveVisitMode();
+        app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+        run(400);
+    }
+}
+
 TEST_F(BrowserScene, ATapBeyondTheListIsIgnoredByALiveBuildAndLogged) {
     auto b = open();
     ASSERT_TRUE(b);
@@ -261,8 +291,8 @@ TEST_F(BrowserScene, ATapBeyondTheListIsIgnoredByALiveBuildAndLogged) {
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraOnline");
 }
 
-// What the callers pass: the mailbox's code entry and the nursery's referral egg come here for the
-// sign-up with an event to raise and a scene to go back to.
+// What a caller may pass: an event to raise and a scene to go back to (the nursery's golden egg
+// once came here for its sign-up; it opens the sign-up form itself now).
 TEST_F(BrowserScene, TheCallersEventAndBackSceneAreKept) {
     struct Case {
         const char* what;

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "game/dialogs/app_fixture.h"
+#include "game/online/client.h"
 #include "game/views/nestaraHub.h"
 #include "game/views/nestaraRefresh.h"
+#include "game/widgets/popups/base.h"
 #include "platform/value/json.h"
 #include "support/online_test_library.h"
 
@@ -215,6 +217,38 @@ TEST_F(HubChain, OneRequestAtATimeUntilNothingIsDueThenQuiet) {
     hub::checkForOnlineUpdates();
     run(500);
     EXPECT_TRUE(sent.empty());
+}
+
+// Fault mended: a failed top list whose answer came once the player had left the hub led "back"
+// from wherever the player stood, under a load that nothing ended: the neighbourhood sat dimmed
+// for good (the exerciser's seed 4242033). The dialog now says so and leaves the player there.
+TEST_F(HubChain, AFailedRefreshAnsweredAfterLeavingTheHubLeavesThePlayerFree) {
+    user()->data["nestara"].set("userName", "Tansy");
+    auto lib = testonline::answer([](const char*, const Value&) -> Value { return tbl({{"resultcode", -2}}); },
+                                  testonline::TestLibrary::Mode::Held);
+    lib->heldChecks = 3;
+    app->gotoView("views.vNhood");
+    run(1000);
+    app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+    run(400);
+    ASSERT_EQ(app->getCurrentViewName(), "vNestaraCentral");
+    for (int i = 0; i < 100 && online::socialActionIsPending(); ++i) run(100);  // the start's own requests
+    lib->operations.clear();
+    hub::checkForOnlineUpdates();
+    run(100);
+    ASSERT_EQ(lib->operations, std::vector<std::string>{"nestaraGetTopLists"});
+    backKey();  // the player leaves while the world has not answered
+    run(3000);
+    ASSERT_EQ(app->getCurrentViewName(), "vNhood");
+    run(3000);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "the failure is told";
+    auto ok = p->button("ok");
+    ASSERT_TRUE(ok);
+    tapOn(*ok);
+    run(1000);
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    EXPECT_FALSE(app->isLoading()) << "no load left over the neighbourhood";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The two-tap charm purchases: the charm button, the confirmation popup and the insta-hatch
 // button, on the started game. The purse is read again at the confirming tap, a purchase reaches
 // the saved game at once, and an insta-hatch is never free nor charged twice.
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/data/nestara.h"
 #include "hud_fixture.h"
 #include "game/hatch/hatch_continue.h"
@@ -8,6 +9,7 @@
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/hud/charmButton.h"
 #include "game/comps/dialogs/charmsPopup.h"
+#include "game/comps/hud/coinDisplay.h"
 #include "game/hatch/dialogHatch.h"
 #include "game/data/stats/statengine.h"
 #include "game/online/sharedEggs.h"
@@ -201,6 +203,32 @@ TEST_F(CharmsPopupTest, OpenTurnBackAndConfirm) {
     EXPECT_EQ(bought, 1);
     EXPECT_DOUBLE_EQ(user()->getCharms(), 10);
     EXPECT_NE(activePopup(), p);
+}
+
+// Fault mended: the wallet lent to the popup was placed in the popup's own frame, off the right
+// edge of the screen (x about 1190 to 1451) while the player paid. It keeps its place on the
+// screen, in front of the popup, and goes back where it was when the popup closes.
+TEST_F(CharmsPopupTest, TheLentWalletShowsOnTheScreenAndGoesBack) {
+    setCharms(30);
+    ASSERT_TRUE(app->coind && app->coind->ui);
+    auto w = app->coind->ui;
+    const auto parent = w->parent();
+    const double x0 = w->x(), y0 = w->y();
+    auto p = open(20);
+    ASSERT_TRUE(p);
+    run(1500);  // the charm panel slides in
+    ASSERT_TRUE(app->coind->bankc.g && app->coind->bankc.g->isVisible() && app->coind->bankc.label);
+    const auto b = app->coind->bankc.label->contentBounds();  // the charms the player reads
+    const auto& screen = AS().screen;
+    EXPECT_GE(b.xMin, screen.left);
+    EXPECT_LE(b.xMax, screen.right);
+    EXPECT_GE(b.yMin, screen.top);
+    EXPECT_LE(b.yMax, screen.bottom);
+    press(p->button("cancel"));
+    run(600);
+    EXPECT_EQ(w->parent(), parent);
+    EXPECT_DOUBLE_EQ(w->x(), x0);
+    EXPECT_DOUBLE_EQ(w->y(), y0);
 }
 
 // Fault mended: affordability was tested only at opening; the confirming tap tests it again.

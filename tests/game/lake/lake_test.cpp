@@ -4,6 +4,8 @@
 
 #include "game/data/models/modelUser.h"
 #include "game/lake/lake_fixture.h"
+#include "game/addons/stubMatLibrary.h"
+#include "game/data/models/modelEgg.h"
 #include "game/views/vRainbowLake.h"
 #include "platform/display/textobject.h"
 
@@ -213,6 +215,41 @@ TEST_F(Lake, APaidGiftTakesItsCharmOnceAndOnlyWhenItCanBePaid) {
         s.reset();
         leave();
     }
+}
+
+// Fault mended: the paid gift's "purchase" counted every egg the game held (a shared egg's copy,
+// a visited house's), not the player's own.
+TEST_F(Lake, APaidGiftsPurchaseCountsThePlayersOwnEggs) {
+    struct Kept final : util::matLibrary {
+        std::vector<std::pair<std::string, Value>> sent;
+        void logEvent(const std::string& name, const Value& data) override { sent.emplace_back(name, data); }
+    };
+    auto kept = std::make_shared<Kept>();
+    const auto before = app->matLibrary;
+    const bool started = app->_anstarted;
+    app->matLibrary = kept;
+    app->_anstarted = true;
+    onePool(arr({entry("food", "fdcheese", 1)}));
+    lakeRecord().set("lastCollected", now());
+    setCharms(lake::price() + 5);
+    app->manager->eggs["peer-copy"] = data::models::modelEgg::create(tbl({{"_id", "peer-copy"}}));
+    ASSERT_GT(app->manager->eggs.size(), user()->numEggs());
+    auto s = enter();
+    ASSERT_TRUE(s);
+    tapOn(*s->buyButton);
+    run(50);
+    tapOn(*s->confirmButton);
+    run(50);
+    Value purchase;
+    for (const auto& [name, data] : kept->sent)
+        if (name.find("purchase") != std::string::npos) purchase = data;
+    ASSERT_TRUE(purchase.isTable());
+    EXPECT_EQ(purchase["numEggsInHouse"].toNumber(-1), static_cast<double>(user()->numEggs()));
+    app->manager->eggs.erase("peer-copy");
+    app->matLibrary = before;
+    app->_anstarted = started;
+    s.reset();
+    leave();
 }
 
 // The back key leaves the lake whatever its state, even while the gift is being revealed; the gift

@@ -32,6 +32,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "platform/display/textobject.h"
 #include "support/online_test_library.h"
+#include "platform/net/http.h"
 
 namespace {
 
@@ -478,6 +479,42 @@ TEST_F(NhoodTest, VisitingShowsTheStationDecorationsAndLeavesOutTheOwnPieces) {
     run(1500);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood") << "the mailbox does nothing while visiting";
     app->session.set("visiting", Value());
+}
+
+// A load lives as long as the road that raised it. A scene entered under one that does not end
+// it (the browser, once the golden egg's road, opened from the nursery) has it ended for it; a
+// load nothing ends at all says so after its time-out and goes, and the back key is heard again.
+TEST_F(NhoodTest, NoLoadOutlivesItsRoadAndOneNothingEndsSaysSo) {
+    platform::net::http().cancelAll();  // probes an earlier test left under way
+    app->gotoView("views.vNhood");
+    run(1500);
+    ASSERT_EQ(app->getCurrentViewName(), "vNhood");
+    ASSERT_FALSE(app->isLoading());
+    app->showLoad("", false);
+    run(29000);
+    EXPECT_TRUE(app->isLoading());
+    backKey();
+    run(500);
+    EXPECT_TRUE(app->isLoading()) << "nothing gets past a load";
+    run(1000);
+    EXPECT_FALSE(app->isLoading()) << "the time-out ended it";
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "and says so";
+    EXPECT_EQ(p->args["title"]["text"].toString(), L("LOADING_NO_ANSWER_TITLE"));
+    tapOn(*p->button("ok"));
+    run(600);
+    EXPECT_FALSE(popups::getActivePopup());
+    EXPECT_EQ(app->getCurrentViewName(), "vNhood");
+    // A scene entered under a load it does not end (the browser, once the golden egg's road, opened
+    // from the nursery) has it ended for it once it has had its time.
+    app->gotoView("views.vNursery");
+    run(1500);
+    app->showLoad([this] { app->gotoView("views.vNestaraOnline"); });
+    run(2000);
+    ASSERT_EQ(app->getCurrentViewName(), "vNestaraOnline");
+    EXPECT_TRUE(app->isLoading()) << "the browser does not end a load it was not brought in under";
+    run(5000);
+    EXPECT_FALSE(app->isLoading()) << "the road's load ended once the scene had had its time";
 }
 
 // The back key during a visit ends it and the train rides back to the list of houses, with the hub

@@ -179,6 +179,40 @@ TEST_F(NurseryTest, DraggingTurnsTheRingAfterTheDeadZoneAndAFlickCoasts) {
     EXPECT_NE(v->basketidx, 0);
 }
 
+// Fault mended: the jealous egg's tantrum after its dismissed wish asked for the nursery by a
+// bare name the view lookup does not know ("module 'vNursery' not found"): the player stayed in
+// the care scene. The swipe across the wish's cloud, as the player makes it, now leads there.
+TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    eggIn(1, "Pip");  // a sibling to be jealous of
+    egg->data.set("jealousy", 2000);
+    egg->data.set("jealousTantrumLevel", 1000);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "jealousy"}}));
+    app->gotoView("views.vGame");
+    run(2500);
+    std::vector<std::string> thrown;
+    const auto heard = platform::runtime().addEventListener("evtEggTantrumActivated", [&](const Value& e) -> Value {
+        thrown.push_back(e["eggid"].toString(""));
+        return {};
+    });
+    auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+    ASSERT_TRUE(care && care->actor && care->actor->bubbleSprite);
+    ASSERT_TRUE(care->actor->eggPrefLayer->isVisible()) << "the wish shows";
+    const auto b = care->actor->bubbleSprite->contentBounds();
+    const double y = (b.yMin + b.yMax) / 2;
+    touch(b.xMin + 4, y, "began");
+    run(34);
+    touch(b.xMin + 40, y + 4, "moved");
+    run(34);
+    touch(b.xMin + 84, y + 6, "ended");
+    run(1500);
+    platform::runtime().removeEventListener(heard);
+    EXPECT_EQ(currentName(), "vNursery");
+    ASSERT_FALSE(thrown.empty()) << "the tantrum is thrown";
+    EXPECT_EQ(thrown.front(), egg->_id);
+}
+
 TEST_F(NurseryTest, ATimeOutCagesTheBasketWithItsCountdownAndLeavesOnExpiry) {
     auto egg = eggIn(2);
     auto v = enter();

@@ -233,6 +233,41 @@ TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancel
     ASSERT_EQ(currentName(), "vAdoptionPen");
 }
 
+// The free golden egg of a returning player without an online name, through the player's taps:
+// the question's OK opens the sign-up form over the nursery, with nothing covering it (it was the
+// house browser under a load that never cleared: no message, no back, no way on). Backing out of
+// the form leaves the player in the nursery, free, with the way to the pen forgotten.
+TEST_F(SharedEggsTest, TheGoldenEggsSignUpIsTheFormOverTheNurseryAndBackingOutLeadsBack) {
+    auto u = user();
+    u->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
+    u->data.set("referralEggEntranceShown", true);
+    auto v = enter();
+    ASSERT_TRUE(v && v->referralEggActor);
+    v->rotateToBasket(v->referralEggActor->ui->userData()["basketid"].toInt(1));
+    run(1500);
+    const auto b = v->referralEggActor->ui->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(600);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "the egg asks for an online profile first";
+    auto ok = p->button("ok");
+    ASSERT_TRUE(ok);
+    const auto ob = ok->contentBounds();
+    tap((ob.xMin + ob.xMax) / 2, (ob.yMin + ob.yMax) / 2);
+    run(1500);
+    EXPECT_EQ(currentName(), "vNursery") << "the form opens where the player stands";
+    EXPECT_TRUE(app->regDialog.lock()) << "the sign-up form is open";
+    EXPECT_FALSE(app->isLoading()) << "nothing covers it";
+    EXPECT_EQ(app->session["nextViewAfterRegistration"].toString(""), "views.vAdoptionPen");
+    EXPECT_EQ(app->session["postRegistrationEvent"].toString(""), "evtReferralEggRegistration");
+    backKey();
+    run(1500);
+    EXPECT_FALSE(app->regDialog.lock());
+    EXPECT_EQ(currentName(), "vNursery");
+    EXPECT_FALSE(app->isLoading());
+    EXPECT_FALSE(app->session["nextViewAfterRegistration"].truthy());
+}
+
 TEST_F(SharedEggsTest, NoReferralEggWhenEveryBasketIsTakenYetTheEntranceCounts) {
     auto u = user();
     for (int i = 3; i <= 6; ++i) u->unlockBasket(i);
@@ -330,6 +365,53 @@ TEST_F(SharedEggsTest, AnAcceptedCodeMakesTheEggGrantsAFreeBasketAndFindsTheRefe
     EXPECT_EQ(sent["_id"], Value(done->egg->_id));
     EXPECT_EQ(sent["typeicon"], Value(2)) << "sprout";
     EXPECT_TRUE(sent["request"].isNil() && sent["house_id"].isNil());
+}
+
+// While the shared eggs' refresh has not finished, a tap on the player's shared egg tells why it
+// does not open: a failed refresh with its result dialog (it was always the wait notice at the
+// basket), a code the dialog has no words for, or a refresh still running, with the wait notice.
+TEST_F(SharedEggsTest, ASharedEggTappedWhileTheRefreshWaitsSaysWhy) {
+    auto u = user();
+    u->data.set("nestara", tbl({{"userName", "me"}}));
+    auto egg = eggIn(1);
+    for (auto [k, val] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", "me"},
+                          {"owners", platform::arr({"me", "you"})}, {"MultiplayerCreator", "me"}, {"MultiplayerId", "9"}})
+        egg->data.set(k, val);
+    struct Case {
+        double code;
+        const char* dialogTitle;  // the result dialog's title key; null: the wait notice
+    } cases[] = {{-2, "nestaraUnavailableUnreachableDialogTitle"}, {-602, nullptr}, {-1000, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto v = enter();
+        ASSERT_TRUE(v);
+        v->rotateToBasket(1);
+        run(1500);
+        app->waitForMPEggUpdate = true;
+        app->session.set("MPUpdateResultCode", c.code);
+        shown.clear();
+        auto* b = v->basketAt(1);
+        ASSERT_TRUE(b && b->actor);
+        const auto r = b->actor->ui->contentBounds();
+        tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+        run(600);
+        auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        const bool notice = !shown.empty() && shown.back().title == "MP_EGG_UPDATING";
+        if (c.dialogTitle) {
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->args["title"]["text"].toString(), L(c.dialogTitle));
+            EXPECT_FALSE(notice);
+            tapOn(*p->button("ok"));
+            run(600);
+        } else {
+            EXPECT_TRUE(notice);
+        }
+        EXPECT_FALSE(app->isLoading());
+        EXPECT_EQ(currentName(), "vNursery") << "the egg does not open";
+        app->waitForMPEggUpdate = false;
+        app->gotoView("views.vNhood");
+        run(600);
+    }
 }
 
 // Sending a shared egg to its partner sends the egg's snapshot.

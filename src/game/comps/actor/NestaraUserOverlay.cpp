@@ -8,6 +8,7 @@
 #include "game/data/icons.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
+#include "game/util/profanityfilter.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -38,7 +39,8 @@ std::shared_ptr<NestaraUserOverlay> NestaraUserOverlay::create(const Value& o) {
     c->avatarImage->name = "avatarImage";
     auto name = hud::plainName(o["userName"], kMaxName);
     if (!name) Log::warn("NestaraUserOverlay: the user name is not plain text of at most {} bytes; \"???\" is shown", kMaxName);
-    c->shownName = name ? *name : "???";
+    // Another player's name is shown filtered, wherever the card stands.
+    c->shownName = name ? util::profanityfilter::censorName(*name) : "???";
     auto plate = disp::newImage(c->nameGroup, "art/nestara/online/bx_avatar_name.png");
     std::weak_ptr<NestaraUserOverlay> weak = c;
     double btnW = 0;

@@ -6,7 +6,7 @@
 //
 // The name and the avatar id come from the online world: a name that is not plain text of at most
 // 32 bytes shows "???", an avatar id that is not a whole number from 1 to 10000 the first avatar;
-// both are logged.
+// both are logged. The name is shown through the name filter (util::profanityfilter::censorName).
 //
 // Options: parent, userAvatar, userName, addFriend (exactly true), autoHide.
 

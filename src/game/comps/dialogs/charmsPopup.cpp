@@ -124,9 +124,13 @@ popups::PopupPtr create(const Value& o) {
              loan->x = w->x();
              loan->y = w->y();
              loan->lent = true;
+             // Where the wallet stands on the screen it stays: the popup's own origin is not the
+             // screen's, and a place given in the popup's frame put it off the right edge.
+             const auto parent = loan->parent.lock();
+             const auto at = parent ? parent->localToContent(loan->x, loan->y) : platform::Point{loan->x, loan->y};
              p->insert(w);
-             const double top = platform::display::content().screenOriginY();
-             w->setPosition(0, 0.05 * w->contentHeight() - top / 2);
+             const auto local = p->contentToLocal(at.x, at.y);
+             w->setPosition(local.x, local.y);
              w->toFront();
              app->coind->showBank(false);
              return {};

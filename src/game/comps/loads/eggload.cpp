@@ -81,6 +81,7 @@ void eggload::startLoading(bool fast, const std::string& s, Callback cb) {
     if (devBuild && isLoading) Log::warn("{}", kTwiceStarted);
     cancelTimer();
     isLoading = true;
+    startWatchdog();
     isFastLoad = fast;
     auto g = group();
     g->toFront();
@@ -109,6 +110,7 @@ void eggload::startLoading(bool fast, const std::string& s, Callback cb) {
 void eggload::endLoading(double delayMs, Callback cb) {
     if (devBuild && !isLoading) Log::warn("{}", kTwiceEnded);
     isLoading = false;
+    cancelWatchdog();
     auto g = group();
     if (isFastLoad) {
         isFastLoad = false;
@@ -166,8 +168,35 @@ void eggload::cancelTimer() {
     timer = nullptr;
 }
 
+void eggload::startWatchdog() {
+    cancelWatchdog();
+    if (timeoutMs <= 0) return;
+    std::weak_ptr<eggload> self = std::static_pointer_cast<eggload>(shared_from_this());
+    watchdog = platform::engine().timers.performWithDelay(timeoutMs, [self](const Value&) {
+        auto me = self.lock();
+        if (!me) return;
+        me->watchdog = nullptr;
+        if (!me->isLoading) return;
+        if (me->stillWaiting && me->stillWaiting()) {
+            me->startWatchdog();
+            return;
+        }
+        Log::warn("eggload: nothing ended the load within {} ms; it ends here", me->timeoutMs);
+        me->endLoading();
+        if (me->onTimedOut) me->onTimedOut();
+    });
+}
+
+void eggload::cancelWatchdog() {
+    if (watchdog) platform::engine().timers.cancel(watchdog);
+    watchdog = nullptr;
+}
+
 void eggload::teardown() {
     cancelTimer();
+    cancelWatchdog();
+    onTimedOut = nullptr;
+    stillWaiting = nullptr;
     infn = outfn = nullptr;
     bgScrim = nullptr;
     egg = nullptr;

@@ -7,6 +7,10 @@
 //
 // After an end the overlay is hidden and takes no touch, whatever order the calls came in; a fade
 // started while the other runs reverses it and drops the other's callback.
+//
+// A load lives as long as the road that raised it: `road` is the owner's number of that road (the
+// application's view switch count at the start), and a load that nothing ends within `timeoutMs`
+// of its start ends by itself and runs `onTimedOut` (the owner says so to the player).
 
 #include <functional>
 #include <memory>
@@ -50,6 +54,13 @@ public:
     platform::TimerHandle timer;
     // Development builds warn about calls out of order.
     bool devBuild = false;
+    double timeoutMs = 0;  // 0: no time-out
+    Callback onTimedOut;
+    // True while the road still waits on something with a time-out of its own (a request out to
+    // the online world): the time-out then waits another round.
+    std::function<bool()> stillWaiting;
+    int road = 0;
+    platform::TimerHandle watchdog;
 
     // options: text, parent, dev (warnings of calls out of order).
     void init(const platform::Value& options) override;
@@ -73,6 +84,8 @@ protected:
 private:
     void placeText();
     void cancelTimer();
+    void startWatchdog();
+    void cancelWatchdog();
 };
 
 }  // namespace comps
