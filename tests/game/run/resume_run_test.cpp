@@ -55,8 +55,12 @@ TEST_F(HatchwellResume, ADayAwayShowsOnTheCareSceneAtResume) {
         {"screenshot": "before.png"}, {"dump-tree": "before.json"},
         {"system": "suspend"}, {"advance-clock": 86400}, {"system": "resume"}, {"wait": 1500},
         {"screenshot": "after.png"}, {"dump-tree": "after.json"}])"));
+    // A fixed seed: which need the egg asks for at resume is drawn, and the draws come from the
+    // start's second without one.
     setenv("HW_ENV", "dev", 1);
+    setenv("HW_RANDOM_SEED", "1", 1);
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("away.json")});
+    unsetenv("HW_RANDOM_SEED");
     unsetenv("HW_ENV");
     ASSERT_EQ(r.code, 0) << r.err;
     Value before = readTree("before.json"), after = readTree("after.json");
