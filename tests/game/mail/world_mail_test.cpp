@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "framework/qvl1100/qvSessionManager.h"
@@ -22,6 +23,8 @@
 #include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
 #include "support/online_world.h"
@@ -57,6 +60,17 @@ struct WorldMail : testdialogs::AppFixture {
         AppFixture::TearDown();
     }
     static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
+    // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
+    static void shot(const std::string& name) {
+        const char* dir = std::getenv("HW_SHOTS");
+        if (!dir || !*dir) return;
+        static const bool drawn = [] {
+            platform::installRenderer();
+            return static_cast<bool>(platform::testing::captureScreenshot());
+        }();
+        std::string err;
+        EXPECT_TRUE(drawn && platform::testing::captureScreenshot()(std::string(dir) + "/" + name + ".png", &err)) << err;
+    }
 };
 
 TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
@@ -214,7 +228,9 @@ TEST_F(WorldMail, TheFriendEggIsTakenByItsCodeTypedAndTapped) {
         tapOn(*c->popup->button("ok"));
         run(1500);
     };
+    shot("friend-egg-1-code-popup");
     typeAndTapOk("MGOLD7");
+    shot("friend-egg-2-short-code");
     EXPECT_EQ(asked(), 0);
     ASSERT_TRUE(c->why);
     EXPECT_TRUE(c->why->isVisible()) << "the length a code has";
@@ -227,10 +243,13 @@ TEST_F(WorldMail, TheFriendEggIsTakenByItsCodeTypedAndTapped) {
     ASSERT_EQ(asked(), 1) << "the code reached the world";
     auto notice = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(notice && notice->button("ok"));
+    shot("friend-egg-3-found");
     EXPECT_EQ(user()->data["referralEggInvitedCode"].toString(""), "marigold_egg_40517");
     tapOn(*notice->button("ok"));
     // The road ends with the egg in the house and its giver among the friends.
     until([&] { return user()->data["nestara"]["friends"].length() == 1; });
+    run(3000);
+    shot("friend-egg-4-nursery");
     ASSERT_TRUE(app->getCurrentView());
     EXPECT_EQ(app->getCurrentView()->name, "vNursery");
     std::shared_ptr<data::models::modelEgg> egg;
