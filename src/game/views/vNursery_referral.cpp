@@ -323,7 +323,7 @@ void vNursery::handleReferralEggTouch(const Value&) {
         popups::openTemplate(
             "OkCancel",
             tbl({{"title", tbl({{"text", ""}})},
-                 {"body", tbl({{"text", util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(type)})}})},
+                 {"body", tbl({{"text", util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(L(type + "EggType"))})}})},
                  {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([type, basket, weak = weakSelf()](const platform::Args&) -> Value {
                                                    auto a = game::context();
                                                    if (!a) return {};

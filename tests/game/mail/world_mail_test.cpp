@@ -5,20 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/online/addonNestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
+#include "game/online/codeEntries.h"
 #include "game/online/invitations.h"
 #include "game/online/requests.h"
 #include "game/util/require.h"
 #include "game/addons/stubMatLibrary.h"
+#include "game/popups/codeEntry.h"
 #include "game/views/vMailbox.h"
+#include "game/widgets/popups/base.h"
 #include "game/views/vMailboxMessage.h"
 #include "game/views/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
 #include "support/online_world.h"
@@ -54,6 +60,17 @@ struct WorldMail : testdialogs::AppFixture {
         AppFixture::TearDown();
     }
     static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
+    // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
+    static void shot(const std::string& name) {
+        const char* dir = std::getenv("HW_SHOTS");
+        if (!dir || !*dir) return;
+        static const bool drawn = [] {
+            platform::installRenderer();
+            return static_cast<bool>(platform::testing::captureScreenshot());
+        }();
+        std::string err;
+        EXPECT_TRUE(drawn && platform::testing::captureScreenshot()(std::string(dir) + "/" + name + ".png", &err)) << err;
+    }
 };
 
 TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
@@ -170,6 +187,86 @@ TEST_F(WorldMail, TheFriendInvitationAsksTheWorldsCountThenOpensTheShop) {
     const auto state = world.state();
     for (const auto& r : state["requests"]) asked += r == "checknuminvites";
     EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The friend-egg road against the world, as the player plays it: the golden egg's message, its OK,
+// the code typed in capitals into the field the player tapped, the popup's OK; the world asked for
+// the egg by the code in lower case, the notice's OK, and the nursery takes the egg from the world:
+// Marigold's referral egg in the house, Marigold a friend, all in the saved file. A code short of
+// the length every referral code has asks nothing and says why, the popup left open.
+TEST_F(WorldMail, TheFriendEggIsTakenByItsCodeTypedAndTapped) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    user()->data["nestara"].set("friends", platform::arr({}));
+    user()->generateGoldenEggReferralMail();
+    app->gotoView("views.vMailbox");
+    run(800);
+    auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+    ASSERT_TRUE(list && list->rows.size() == 1u);
+    tapOn(*list->rows[0].tapArea);
+    run(1200);
+    auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+    ASSERT_TRUE(v && v->baccept);
+    tapOn(*v->baccept);
+    run(800);
+    auto c = std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
+    ASSERT_TRUE(c && c->field && c->popup);
+    auto asked = [this] {
+        const auto state = world.state();
+        int n = 0;
+        for (const auto& r : state["requests"]) n += r == "getmultiplayerinvites";
+        return n;
+    };
+    auto typeAndTapOk = [&](const std::string& code) {
+        tapOn(*c->field);
+        run(300);
+        platform::native::textInput().onText(code);
+        run(200);
+        tapOn(*c->popup->button("ok"));
+        run(1500);
+    };
+    shot("friend-egg-1-code-popup");
+    typeAndTapOk("MGOLD7");
+    shot("friend-egg-2-short-code");
+    EXPECT_EQ(asked(), 0);
+    ASSERT_TRUE(c->why);
+    EXPECT_TRUE(c->why->isVisible()) << "the length a code has";
+    EXPECT_FALSE(c->popup->destroyed);
+
+    c->field->setText("");
+    typeAndTapOk("MARIGOLD_EGG_40517");
+    until([&] { return asked() == 1 && !app->isLoading(); });
+    run(1000);  // the notice opens
+    ASSERT_EQ(asked(), 1) << "the code reached the world";
+    auto notice = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(notice && notice->button("ok"));
+    shot("friend-egg-3-found");
+    EXPECT_EQ(user()->data["referralEggInvitedCode"].toString(""), "marigold_egg_40517");
+    tapOn(*notice->button("ok"));
+    // The road ends with the egg in the house and its giver among the friends.
+    until([&] { return user()->data["nestara"]["friends"].length() == 1; });
+    run(3000);
+    shot("friend-egg-4-nursery");
+    ASSERT_TRUE(app->getCurrentView());
+    EXPECT_EQ(app->getCurrentView()->name, "vNursery");
+    std::shared_ptr<data::models::modelEgg> egg;
+    for (const auto& [id, e] : app->manager->eggs)
+        if (e && e->data["MultiplayerCreator"].toString("") == "Marigold") egg = e;
+    ASSERT_TRUE(egg) << "Marigold's egg in the house";
+    EXPECT_EQ(platform::jsonEncode(egg->data["owners"]), R"(["Marigold","Rowan"])") << "the code's place is the taker's";
+    const auto state = world.state();
+    bool taken = false;
+    for (const auto& [key, e] : state["eggs"].items())
+        for (const auto& who : e["accepted"]) taken = taken || who == "Rowan";
+    EXPECT_TRUE(taken) << "the world holds the taking";
+    const Value file = saved();
+    EXPECT_EQ(file["eggs"][egg->_id.c_str()]["MultiplayerCreator"].toString(""), "Marigold");
+    const Value friends = file["user"]["nestara"]["friends"];
+    ASSERT_EQ(friends.length(), 1u);
+    EXPECT_EQ(friends[1]["UN"].toString(""), "Marigold");
 }
 
 }  // namespace

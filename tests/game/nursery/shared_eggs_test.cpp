@@ -213,11 +213,29 @@ TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancel
     auto v = enter();
     ASSERT_TRUE(v && v->referralEggActor);
     const size_t eggs = u->numEggs(), baskets = u->getBaskets().length();
-    v->handleReferralEggTouch(Value());
-    run(600);
+    // The question names the egg's type in the player's words, never by its id (it read
+    // "この無料のgoldenのたまご").
+    struct Restore {
+        ~Restore() { util::l10n::load("en"); }
+    } restore;
+    for (const char* language : {"ja", "de", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(util::l10n::load(language));
+        v->handleReferralEggTouch(Value());
+        run(600);
+        auto asked = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+        ASSERT_TRUE(asked);
+        const std::string body = asked->args["body"]["text"].toString();
+        EXPECT_EQ(body, util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(L("goldenEggType"))}));
+        EXPECT_EQ(body.find("golden"), std::string::npos) << body;
+        if (std::string(language) == "en") break;  // its cancel is tapped below
+        auto no = std::dynamic_pointer_cast<popups::kit::GameButton>(asked->button("cancel"));
+        ASSERT_TRUE(no);
+        no->trigger();
+        run(600);
+    }
     auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
     ASSERT_TRUE(p);
-    EXPECT_NE(p->args["body"]["text"].toString().find("golden"), std::string::npos) << "the egg type in the question";
     auto cancel = std::dynamic_pointer_cast<popups::kit::GameButton>(p->button("cancel"));
     ASSERT_TRUE(cancel);
     cancel->trigger();

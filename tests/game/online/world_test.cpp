@@ -193,7 +193,7 @@ TEST_F(WorldTest, TheInvitationIsListedUntilAcceptedAndItsLockFollowsTheServerCl
 // the egg's keys) into a basket, its maker a friend with her hearts and house type.
 TEST_F(WorldTest, TheReferralEggIsAskedForByItsCodeAndTheRoadEndsWithTheEggInTheNursery) {
     const Value asked = ask([](online::ResultFn fn) {
-        online::socialActionGetMultiplayerInvites(tbl({{"UN", "mgold7"}, {"isReferral", true}}), fn);
+        online::socialActionGetMultiplayerInvites(tbl({{"UN", "marigold_egg_40517"}, {"isReferral", true}}), fn);
     });
     ASSERT_EQ(code(asked), 0);
     ASSERT_EQ(asked["resultdata"].length(), 2u) << "the referral egg, then the server time";
@@ -209,7 +209,7 @@ TEST_F(WorldTest, TheReferralEggIsAskedForByItsCodeAndTheRoadEndsWithTheEggInThe
     auto u = user();
     u->data["nestara"].set("userName", "Tansy");
     u->data["nestara"].set("friends", platform::arr({}));
-    u->data.set("referralEggInvitedCode", "mgold7");
+    u->data.set("referralEggInvitedCode", "marigold_egg_40517");
     u->data.set("referralKey_UN", first["UN"]);
     u->data.set("referralKey_CEID", first["CEID"]);
     std::optional<online::referralAccept::Done> done;
