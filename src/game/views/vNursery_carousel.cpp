@@ -1,5 +1,6 @@
 // The nursery's carousel on screen: the baskets, their drawing order, the drag that turns the ring
 // and the tap on the front basket's egg.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
@@ -37,6 +38,28 @@ namespace {
 constexpr const char* kSleepZ = "art/microgames/sleep_z.png";
 constexpr const char* kCageBack = "art/microgames/sibling_rivalry/timeout_cageback.png";
 constexpr const char* kCageFront = "art/microgames/sibling_rivalry/timeout_cagefront.png";
+
+// What a basket shows on screen: its shown parts (a hidden cage or bubble takes no room).
+void addShown(const platform::DisplayObject& o, platform::Bounds& box) {
+    if (!o.isVisible() || o.alpha() <= 0.05) return;
+    if (!o.isGroup()) {
+        box.add(o.contentBounds());
+        return;
+    }
+    for (const auto& c : static_cast<const platform::Group&>(o).children()) addShown(*c, box);
+}
+
+// (Its own visibility aside: the basket for sale is asked before it is shown.)
+platform::Bounds shownBox(const platform::GroupPtr& g) {
+    platform::Bounds box;
+    for (const auto& c : g->children()) addShown(*c, box);
+    return box;
+}
+
+bool boxesMeet(const platform::Bounds& a, const platform::Bounds& b) {
+    return !a.empty() && !b.empty() && std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > 0 &&
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 0;
+}
 
 }  // namespace
 
@@ -123,10 +146,18 @@ void vNursery::layout() {
         if (N::isFront(b->at.sx, b->at.sy)) front = i;
         ys.emplace_back(i, b->at.y);
     }
+    // The basket for sale stands only where it is clear of every shown basket: behind another it
+    // would be half hidden, and a tap on the egg in front would reach it (the golden egg's basket
+    // puts a third basket on the ring, so the one for sale can come behind the player's egg).
     for (int i = 1; i <= N::kSlots; ++i) {
         auto* b = basketAt(i);
         if (!b || b->owns || b->actor) continue;
-        b->g->setVisible(i == firstUnbought && !visiting);
+        bool clear = i == firstUnbought && !visiting;
+        for (int j = 1; j <= N::kSlots && clear; ++j) {
+            auto* o = basketAt(j);
+            if (o && o != b && (o->owns || o->actor) && o->g->isVisible()) clear = !boxesMeet(shownBox(b->g), shownBox(o->g));
+        }
+        b->g->setVisible(clear);
     }
     std::vector<int> order = N::drawOrder(ys);
     if (order != oldorder) {

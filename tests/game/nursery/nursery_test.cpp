@@ -67,9 +67,14 @@ TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
     // Basket 1 is empty and owned: its adopt button faded in at the front.
     ASSERT_TRUE(v->basketAt(1)->singlePlayer);
     EXPECT_GT(v->basketAt(1)->singlePlayer->alpha(), 0.9);
-    // The lowest basket for sale shows, the others not.
-    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
+    // The lowest basket for sale shows, the others not; while it stands right behind the egg's
+    // basket (both at the ring's left end) it waits out of sight.
     EXPECT_FALSE(v->basketAt(3)->owns);
+    EXPECT_FALSE(v->basketAt(3)->g->isVisible());
+    for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    v->rotateToBasket(2);
+    v->layout();
+    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
     for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
     EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
     EXPECT_TRUE(v->btnBack);
