@@ -22,6 +22,7 @@
 #include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/button.h"
+#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
@@ -56,12 +57,58 @@ platform::Bounds shownBox(const platform::GroupPtr& g) {
     return box;
 }
 
+// Edges a few points over each other are baskets side by side, not one over the other.
+constexpr double kTouching = 6;
+
 bool boxesMeet(const platform::Bounds& a, const platform::Bounds& b) {
-    return !a.empty() && !b.empty() && std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > 0 &&
-           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 0;
+    return !a.empty() && !b.empty() && std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > kTouching &&
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > kTouching;
+}
+
+// The shop-keeper's hint bubble, found by its name.
+platform::DisplayObjectPtr findNamed(const platform::DisplayObjectPtr& o, const std::string& name) {
+    if (!o) return nullptr;
+    if (o->name == name) return o;
+    if (!o->isGroup()) return nullptr;
+    for (const auto& c : std::static_pointer_cast<platform::Group>(o)->children())
+        if (auto f = findNamed(c, name)) return f;
+    return nullptr;
+}
+
+// The hint this nursery set aside for a runaway note.
+std::weak_ptr<platform::DisplayObject>& setAsideHint() {
+    static std::weak_ptr<platform::DisplayObject> hint;
+    return hint;
+}
+
+bool shown(const platform::DisplayObjectPtr& o) {
+    for (auto p = o; p; p = p->parent())
+        if (!p->isVisible() || p->alpha() <= 0.05) return false;
+    return o != nullptr;
 }
 
 }  // namespace
+
+// A runaway note's words come first: while one is open, a hint of the shop-keeper over it steps
+// aside (it came a second after the nursery opened, over "ran away"), and comes back with the note
+// closed unless the hint itself ended meanwhile.
+void vNursery::keepNoteClear() {
+    std::shared_ptr<widgets::InfoBubble> open;
+    for (int i = 1; i <= N::kSlots && !open; ++i)
+        if (auto* b = basketAt(i); b && b->feralBubble && shown(b->feralBubble->ui())) open = b->feralBubble;
+    auto& aside = setAsideHint();
+    if (!open) {
+        if (auto hint = aside.lock(); hint && hint->alpha() > 0.05) hint->setVisible(true);
+        aside.reset();
+        return;
+    }
+    auto hint = findNamed(platform::display::stage(), "zaruBubble");
+    if (!hint || !shown(hint)) return;
+    if (boxesMeet(shownBox(std::static_pointer_cast<platform::Group>(open->ui())), hint->contentBounds())) {
+        hint->setVisible(false);
+        aside = hint;
+    }
+}
 
 void vNursery::setLastBasket(int i) {
     if (house) house->lastbasket = Value(i);
@@ -196,6 +243,7 @@ void vNursery::layout() {
         hideDialog();
         basketidx = 0;
     }
+    keepNoteClear();
     if (btnBack) btnBack->toFront();
     if (visitorCard && visitorCard->group) visitorCard->group->toFront();
     if (house && std::fabs(house->data["rot"].toNumber() - rot) > 1e-9) house->setRot(rot);
