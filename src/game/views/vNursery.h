@@ -100,6 +100,7 @@ public:
     bool onTouch(const platform::Value& event);
     Basket& createBasket(int i, bool owned, bool fade, bool rented);
     void hitz(const ActorPtr& actor);
+    void keepNoteClear();
     // One frame's motion (frame time in seconds): dragging, coasting or settling.
     void carouselStep(double seconds);
 

@@ -1,5 +1,6 @@
 // The nursery's carousel on screen: the baskets, their drawing order, the drag that turns the ring
 // and the tap on the front basket's egg.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
@@ -21,6 +22,7 @@
 #include "game/views/nurseryCommon.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/button.h"
+#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
@@ -38,7 +40,75 @@ constexpr const char* kSleepZ = "art/microgames/sleep_z.png";
 constexpr const char* kCageBack = "art/microgames/sibling_rivalry/timeout_cageback.png";
 constexpr const char* kCageFront = "art/microgames/sibling_rivalry/timeout_cagefront.png";
 
+// What a basket shows on screen: its shown parts (a hidden cage or bubble takes no room).
+void addShown(const platform::DisplayObject& o, platform::Bounds& box) {
+    if (!o.isVisible() || o.alpha() <= 0.05) return;
+    if (!o.isGroup()) {
+        box.add(o.contentBounds());
+        return;
+    }
+    for (const auto& c : static_cast<const platform::Group&>(o).children()) addShown(*c, box);
+}
+
+// (Its own visibility aside: the basket for sale is asked before it is shown.)
+platform::Bounds shownBox(const platform::GroupPtr& g) {
+    platform::Bounds box;
+    for (const auto& c : g->children()) addShown(*c, box);
+    return box;
+}
+
+// Edges a few points over each other are baskets side by side, not one over the other.
+constexpr double kTouching = 6;
+
+bool boxesMeet(const platform::Bounds& a, const platform::Bounds& b) {
+    return !a.empty() && !b.empty() && std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > kTouching &&
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > kTouching;
+}
+
+// The shop-keeper's hint bubble, found by its name.
+platform::DisplayObjectPtr findNamed(const platform::DisplayObjectPtr& o, const std::string& name) {
+    if (!o) return nullptr;
+    if (o->name == name) return o;
+    if (!o->isGroup()) return nullptr;
+    for (const auto& c : std::static_pointer_cast<platform::Group>(o)->children())
+        if (auto f = findNamed(c, name)) return f;
+    return nullptr;
+}
+
+// The hint this nursery set aside for a runaway note.
+std::weak_ptr<platform::DisplayObject>& setAsideHint() {
+    static std::weak_ptr<platform::DisplayObject> hint;
+    return hint;
+}
+
+bool shown(const platform::DisplayObjectPtr& o) {
+    for (auto p = o; p; p = p->parent())
+        if (!p->isVisible() || p->alpha() <= 0.05) return false;
+    return o != nullptr;
+}
+
 }  // namespace
+
+// A runaway note's words come first: while one is open, a hint of the shop-keeper over it steps
+// aside (it came a second after the nursery opened, over "ran away"), and comes back with the note
+// closed unless the hint itself ended meanwhile.
+void vNursery::keepNoteClear() {
+    std::shared_ptr<widgets::InfoBubble> open;
+    for (int i = 1; i <= N::kSlots && !open; ++i)
+        if (auto* b = basketAt(i); b && b->feralBubble && shown(b->feralBubble->ui())) open = b->feralBubble;
+    auto& aside = setAsideHint();
+    if (!open) {
+        if (auto hint = aside.lock(); hint && hint->alpha() > 0.05) hint->setVisible(true);
+        aside.reset();
+        return;
+    }
+    auto hint = findNamed(platform::display::stage(), "zaruBubble");
+    if (!hint || !shown(hint)) return;
+    if (boxesMeet(shownBox(std::static_pointer_cast<platform::Group>(open->ui())), hint->contentBounds())) {
+        hint->setVisible(false);
+        aside = hint;
+    }
+}
 
 void vNursery::setLastBasket(int i) {
     if (house) house->lastbasket = Value(i);
@@ -123,10 +193,18 @@ void vNursery::layout() {
         if (N::isFront(b->at.sx, b->at.sy)) front = i;
         ys.emplace_back(i, b->at.y);
     }
+    // The basket for sale stands only where it is clear of every shown basket: behind another it
+    // would be half hidden, and a tap on the egg in front would reach it (the golden egg's basket
+    // puts a third basket on the ring, so the one for sale can come behind the player's egg).
     for (int i = 1; i <= N::kSlots; ++i) {
         auto* b = basketAt(i);
         if (!b || b->owns || b->actor) continue;
-        b->g->setVisible(i == firstUnbought && !visiting);
+        bool clear = i == firstUnbought && !visiting;
+        for (int j = 1; j <= N::kSlots && clear; ++j) {
+            auto* o = basketAt(j);
+            if (o && o != b && (o->owns || o->actor) && o->g->isVisible()) clear = !boxesMeet(shownBox(b->g), shownBox(o->g));
+        }
+        b->g->setVisible(clear);
     }
     std::vector<int> order = N::drawOrder(ys);
     if (order != oldorder) {
@@ -165,6 +243,7 @@ void vNursery::layout() {
         hideDialog();
         basketidx = 0;
     }
+    keepNoteClear();
     if (btnBack) btnBack->toFront();
     if (visitorCard && visitorCard->group) visitorCard->group->toFront();
     if (house && std::fabs(house->data["rot"].toNumber() - rot) > 1e-9) house->setRot(rot);

@@ -21,6 +21,7 @@
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace game::views {
 
@@ -29,18 +30,39 @@ using platform::Value;
 using namespace nurseryCommon;
 namespace N = nursery;
 
+namespace {
+
+// Whether a part of the basket that the player can see lies under (x, y).
+bool shownAt(const platform::GroupPtr& basket, double x, double y) {
+    for (const auto& hit : platform::display::hitTest(platform::display::stage(), x, y)) {
+        if (hit->isGroup()) continue;
+        double alpha = 1;
+        platform::DisplayObjectPtr o = hit;
+        for (; o && o != basket; o = o->parent()) alpha *= o->alpha();
+        if (o && alpha > 0.05) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool vNursery::onBasketTouch(int index, const Value& e) {
     if (!senabled || !benabled) return false;
     auto* b = basketAt(index);
     if (!b) return false;
     const auto target = e["target"].as<platform::DisplayObject>();
     const std::string phase = e["phase"].toString();
-    if (tid && e["id"].toInt() == *tid && ct && ct != b->g) return false;
+    // The frontmost basket under the finger takes the touch: a basket behind it or the back door
+    // never sees it. The ring still starts its drag from here. A part faded out (a closed bubble,
+    // the adopt buttons away from the front) is not there for the finger.
     if (phase == "began") {
+        if (!shownAt(b->g, e["x"].toNumber(), e["y"].toNumber())) return false;
         ct = b->g;
         tid = e["id"].toInt();
-        return false;
+        onTouch(e);
+        return true;
     }
+    if (tid && e["id"].toInt() == *tid && ct && ct != b->g) return false;
     if (phase == "cancelled") {
         ct = nullptr;
         tid.reset();
@@ -54,7 +76,6 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
     }
     ct = nullptr;
     tid.reset();
-    (void)target;
     setLastBasket(index);
     const N::Rows back = N::rowsFrom(N::table()["turnTableBack"]);
     const N::Rows front = N::rowsFrom(N::table()["turnTableFront"]);

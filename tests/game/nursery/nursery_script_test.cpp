@@ -4,7 +4,9 @@
 // a tap on the egg, the care scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,8 +45,10 @@ std::string slurp(const fs::path& p) { return hwtest::readFile(p.string()); }
 // Writes a data folder: tutorials done, the given baskets owned, one egg per entry of `eggs`
 // (basket, then the fields laid over the new record).
 void writeNurserySave(const fs::path& dir, const std::vector<int>& baskets,
-                      const std::vector<std::pair<int, Value>>& eggs) {
+                      const std::vector<std::pair<int, Value>>& eggs,
+                      const std::function<void(game::Application&)>& more = nullptr) {
     hwscript::writeSave(dir, [&](game::Application& app) {
+        if (more) more(app);
         auto user = app.manager->sessionUser();
         for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
         for (int b : baskets) user->unlockBasket(b);
@@ -103,8 +107,9 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
             EXPECT_NE(sub.find("eggmain"), std::string::npos) << "the egg in basket 2";
         }
         if (i == 3) {
+            // For sale, right behind the egg's basket at the ring's left end: out of sight there.
             EXPECT_NE(sub.find("basketForSale"), std::string::npos);
-            EXPECT_TRUE(found[0]["isVisible"].truthy());
+            EXPECT_FALSE(found[0]["isVisible"].truthy());
         }
         if (i > 3) {
             EXPECT_FALSE(found[0]["isVisible"].truthy()) << i;
@@ -114,6 +119,67 @@ TEST(NurseryScript, FromStartThroughTheNeighbourhoodToTheNurseryAndTheCareScene)
     EXPECT_NE(slurp(out / "nursery_care_tree.json").find("sv_playroom"), std::string::npos) << "the care scene";
     // The care scene does not leave on the back key (only its bar or a visit's exit button do).
     EXPECT_NE(slurp(out / "nursery_back_tree.json").find("sv_playroom"), std::string::npos);
+    platform::resetFolders();
+}
+
+// What a basket shows on the screen: the union of its shown pictures in a dumped tree.
+void addShown(const Value& node, platform::Bounds& box) {
+    if (!node["isVisible"].truthy() || node["alpha"].toNumber(1) <= 0.05) return;
+    const Value kids = node["children"];
+    if (kids.length() == 0) {
+        const Value b = node["bounds"];
+        if (b.length() == 4) box.add(platform::Bounds::box(b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()));
+        return;
+    }
+    for (size_t i = 1; i <= kids.length(); ++i) addShown(kids[static_cast<int>(i)], box);
+}
+
+platform::Bounds shownBox(const Value& basket) {
+    platform::Bounds box;
+    addShown(basket, box);
+    return box;
+}
+
+// The free golden egg comes down into basket 6 of a player whose egg lies in basket 1: three
+// baskets on the ring, the golden one in front. None stands over another, and a tap on the
+// player's egg, where the back door lies behind it, opens that egg.
+TEST(NurseryScript, WithTheGoldenEggNoBasketStandsOverAnotherAndATapReachesTheEggInFront) {
+    const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots_golden";
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    const std::string start = "2027-03-04T10:30:00";
+    // A referral window long past and never seen: the egg comes at once.
+    writeNurserySave(out / "data", {1}, {{1, Value()}},
+                     [](game::Application& app) { app.manager->sessionUser()->data.set("referralEggStart", 1000); });
+    std::ofstream(out / "golden.json")
+        << R"([{"wait": 500}, {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"},
+ {"wait": 3500}, {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"},
+ {"wait": 17000}, {"screenshot": "golden.png"}, {"dump-tree": "golden_tree.json"},
+ {"touch": [220, 380], "phase": "began"}, {"touch": [220, 380], "phase": "ended"},
+ {"wait": 2500}, {"screenshot": "golden_tapped.png"}, {"dump-tree": "golden_tapped_tree.json"}])";
+    EXPECT_EQ(hwscript::runScript(out, "golden.json", start), 0);
+
+    const Value tree = platform::jsonDecode(slurp(out / "golden_tree.json"));
+    ASSERT_TRUE(tree.isTable());
+    std::vector<std::pair<int, platform::Bounds>> shown;
+    for (int i = 1; i <= 6; ++i) {
+        std::vector<Value> found;
+        findNamed(tree, "a basket: " + std::to_string(i), found);
+        ASSERT_EQ(found.size(), 1u) << i;
+        if (found[0]["isVisible"].truthy()) shown.emplace_back(i, shownBox(found[0]));
+    }
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back().first, 6) << "the golden egg's basket";
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const auto &a = shown[i].second, &b = shown[j].second;
+            const bool meet = std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+            EXPECT_FALSE(meet) << "basket " << shown[i].first << " [" << a.xMin << ".." << a.xMax << "] and basket "
+                               << shown[j].first << " [" << b.xMin << ".." << b.xMax << "]";
+        }
+    const std::string tapped = slurp(out / "golden_tapped_tree.json");
+    EXPECT_NE(tapped.find("\"vGame\""), std::string::npos) << "the care scene of the egg tapped";
+    EXPECT_EQ(tapped.find("\"vBackyard\""), std::string::npos) << "not the back door behind it";
     platform::resetFolders();
 }
 

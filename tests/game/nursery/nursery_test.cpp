@@ -24,6 +24,9 @@
 #include "platform/core/runtime.h"
 #include "game/data/models/modelBase.h"
 #include "game/tutorial/tNursery.h"
+#include "game/tutorial/tutorialmacros.h"
+#include "game/tutorial/tutorialobjects.h"
+#include "game/widgets/infobubble.h"
 #include "game/views/vNursery.h"
 #include "game/widgets/button.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -69,9 +72,14 @@ TEST_F(NurseryTest, BuildsSixBasketsOnTheRingWithTheEggInItsBasket) {
     // Basket 1 is empty and owned: its adopt button faded in at the front.
     ASSERT_TRUE(v->basketAt(1)->singlePlayer);
     EXPECT_GT(v->basketAt(1)->singlePlayer->alpha(), 0.9);
-    // The lowest basket for sale shows, the others not.
-    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
+    // The lowest basket for sale shows, the others not; while it stands right behind the egg's
+    // basket (both at the ring's left end) it waits out of sight.
     EXPECT_FALSE(v->basketAt(3)->owns);
+    EXPECT_FALSE(v->basketAt(3)->g->isVisible());
+    for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
+    v->rotateToBasket(2);
+    v->layout();
+    EXPECT_TRUE(v->basketAt(3)->g->isVisible());
     for (int i = 4; i <= 6; ++i) EXPECT_FALSE(v->basketAt(i)->g->isVisible()) << i;
     EXPECT_TRUE(v->senabled && v->benabled && v->emptyclick);
     EXPECT_TRUE(v->btnBack);
@@ -563,6 +571,40 @@ TEST_F(NurseryTest, OnResumeFeralEggsGetTheFeralLookAgain) {
     EXPECT_TRUE(b->feralNote);
     EXPECT_TRUE(b->feralBubble);
     EXPECT_TRUE(b->actor->isCutOut);
+}
+
+// The shop-keeper's hint "Your egg would love a friend!" stands where the tutorial puts it when the
+// player taps the runaway note: while the note's words show, the hint steps aside (it lay over
+// "ran away"); with the note closed it is back.
+TEST_F(NurseryTest, TheShopKeepersHintStepsAsideWhileTheRunawayNoteIsOpen) {
+    auto egg = eggIn(1);
+    egg->data.set("status", "feral");
+    auto v = enter();
+    ASSERT_TRUE(v);
+    auto* b = v->basketAt(1);
+    ASSERT_TRUE(b->feralNote && b->feralBubble);
+    auto hint = tutorial::tutorialobjects::load()->zaruBubble;
+    ASSERT_TRUE(hint);
+    const auto at = tutorial::tutorialmacros::placement(tbl({{"bubble", "high"}}));
+    hint->setText(tbl({{"text", L("TUTORIAL_BUY_BED")}, {"width", at.width}}));
+    hint->ui()->setPosition(at.bubbleX, at.bubbleY);
+    hint->ui()->setVisible(true);
+    hint->ui()->setAlpha(1);
+    run(100);
+    ASSERT_TRUE(hint->ui()->isVisible());
+    const auto note = b->feralNote->contentBounds();
+    tap((note.xMin + note.xMax) / 2, (note.yMin + note.yMax) / 2);
+    run(600);
+    ASSERT_GT(b->feralBubble->ui()->alpha(), 0.9) << "the note's words open";
+    const auto words = b->feralBubble->bg->contentBounds(), over = hint->bg->contentBounds();
+    const bool meet = std::min(words.xMax, over.xMax) > std::max(words.xMin, over.xMin) &&
+                      std::min(words.yMax, over.yMax) > std::max(words.yMin, over.yMin);
+    ASSERT_TRUE(meet) << "the hint's place lies over the note's words";
+    EXPECT_FALSE(hint->ui()->isVisible());
+    b->feralBubble->fadeOut(0);
+    run(300);
+    EXPECT_TRUE(hint->ui()->isVisible());
+    hint->ui()->setVisible(false);
 }
 
 TEST_F(NurseryTest, ThePlayersSharedEggNeedsTheOnlineWorld) {
