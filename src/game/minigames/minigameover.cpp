@@ -43,6 +43,8 @@ namespace {
 // What an open results popup moved and must put back.
 struct Held {
     bool paid = false, inhibited = false, walletMoved = false, closed = false, shareMoved = false;
+    // The wallet's panels before the results showed them without hiding.
+    bool houseWasShown = false, bankWasShown = false, houseHid = true, bankHid = true;
     platform::GroupPtr walletParent, shareParent;
     double wx = 0, wy = 0;
     std::shared_ptr<qvl1000::qv2DLayer> layer;
@@ -128,6 +130,12 @@ void release(Held& h) {
             if (h.walletParent) h.walletParent->insert(w);
             w->setPosition(h.wx, h.wy);
             app->coind->gainsInPanel = false;
+            // Shown without hiding for the results only: left up, the wallet would sit over the
+            // next game's quit button.
+            if (!h.houseWasShown) app->coind->hideHouse();
+            else app->coind->setHouseHide(h.houseHid);
+            if (!h.bankWasShown) app->coind->hideBank();
+            else app->coind->setBankHide(h.bankHid);
         }
         if (h.inhibited) app->coind->inhibitStoreButtons(false);
     }
@@ -276,6 +284,10 @@ PopupPtr open(const Args& a) {
                                 h->inhibited = true;
                             }
                             if (w) {
+                                h->houseWasShown = app->coind->housevis;
+                                h->bankWasShown = app->coind->bankvis;
+                                h->houseHid = app->coind->houseautohide != false;
+                                h->bankHid = app->coind->bankautohide != false;
                                 h->walletParent = w->parent();
                                 h->wx = w->x(), h->wy = w->y();
                                 popups::activeLayer()->insert(w);

@@ -249,11 +249,10 @@ void ScrollView::settle(double timeMs) {
 }
 
 bool ScrollView::pastThreshold(double dx, double dy) const {
-    bool h = !horizontalScrollDisabled, v = !verticalScrollDisabled;
-    if (h && v) return std::hypot(dx, dy) > takeOverDistance;
-    if (v) return std::fabs(dy) > takeOverDistance;
-    if (h) return std::fabs(dx) > takeOverDistance;
-    return false;
+    if (horizontalScrollDisabled && verticalScrollDisabled) return false;
+    // The tap dead zone is a distance on both axes: a slide past it either way is no tap, even
+    // across a list that scrolls only the other way.
+    return std::hypot(dx, dy) > takeOverDistance;
 }
 
 void ScrollView::notify(const Value& event) {

@@ -13,6 +13,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/seams.h"
 #include "platform/display/content.h"
+#include "platform/display/touch.h"
 #include "platform/widgets/widget.h"
 
 namespace popups {
@@ -198,6 +199,7 @@ PopupPtr Popup::open() {
             p->enable();
             if (p->scrim) {
                 p->scrim->setHitTestable(true);
+                platform::display::input().setModal(p->scrim);
                 std::weak_ptr<Popup> w2 = p;
                 auto handled = std::make_shared<bool>(false);
                 p->scrim->addEventListener("touch", [w2, handled](const Value& e) -> Value {
@@ -388,6 +390,8 @@ PopupPtr create(const Value& templ, const Value& arguments) {
         scrim->setFillColor(0, 0, 0, 1);
         scrim->setAlpha(kit::tuning("stopBGAlpha"));
         scrim->setHitTestable(true);
+        // Modal: it holds taps as well as touches, so nothing behind the popup answers either.
+        platform::display::input().setModal(scrim);
         scrim->addEventListener("touch", [weak, callArgs](const Value& e) -> Value {
             auto p = weak.lock();
             if (!p) return true;
