@@ -292,8 +292,9 @@ bool TouchInput::isOwnPoint(const DisplayObjectPtr& obj, double x, double y, boo
     }
     if (!found) return false;
     if (d) {
-        // Taken elsewhere (a focus holder away from the point) in front of obj.
-        if (taker && !related(*taker, *obj) && inFront(*taker, *obj)) return false;
+        // Taken elsewhere (a focus holder away from the point) in front of obj, or by a modal
+        // layer: that takes the input whole, even where a listener's part of the screen lies over it.
+        if (taker && !related(*taker, *obj) && (inFront(*taker, *obj) || isModal(*taker))) return false;
         for (const auto& c : d->claims)
             if (auto o = c.first.lock(); o && !related(*o, *obj) && inFront(*o, *obj)) return false;
         if (claim) {

@@ -60,8 +60,9 @@ public:
     // Touches down now.
     int activeTouches() const { return static_cast<int>(touches_.size()); }
     // Whether the input being delivered now is obj's own at content point (x, y): obj (or one of
-    // its children) is hit there, no modal object lies over it there, and nothing in front of it
-    // took the input (an object whose listener answered true, the focus holder, an earlier claim).
+    // its children) is hit there, no modal object lies over it there, nothing in front of it took
+    // the input (an object whose listener answered true, the focus holder, an earlier claim) and no
+    // modal object took it at all.
     // A runtime listener asks right before it acts; with claim a yes is its claim on the input, and
     // a claim beside another handler's action is reported. Outside a delivery only the hit and
     // modal rules apply.

@@ -199,7 +199,6 @@ PopupPtr Popup::open() {
             p->enable();
             if (p->scrim) {
                 p->scrim->setHitTestable(true);
-                platform::display::input().setModal(p->scrim);
                 std::weak_ptr<Popup> w2 = p;
                 auto handled = std::make_shared<bool>(false);
                 p->scrim->addEventListener("touch", [w2, handled](const Value& e) -> Value {
