@@ -60,6 +60,22 @@ inline std::vector<Fault> frontFaults(const platform::Value& tree) {
     return out;
 }
 
+// The boxes of the touchable objects painted before the popup layer, hidden ones that take touches
+// while hidden too (a tree's touch areas): where a tap let through the popup would act.
+inline void sceneTargets(const platform::Value& n, bool shown, std::vector<Box>& out, bool& done) {
+    if (done || !n.isTable()) return;
+    if (n["name"].toString("") == "gActivePopups") {
+        done = true;
+        return;
+    }
+    shown = shown && n["isVisible"].toBool(true);
+    const platform::Value b = n["bounds"];
+    if (n["touchable"].toBool(false) && (shown || n["hitTestable"].toBool(false)) && b.isTable() && b.length() == 4)
+        out.push_back({b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()});
+    const platform::Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) sceneTargets(kids[static_cast<int>(i)], shown, out, done);
+}
+
 // A point on the open popup's body away from its controls (the front popup's "background", else
 // its first picture), and false when no popup is open or its body is all controls.
 inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
@@ -78,6 +94,9 @@ inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
     if (body < 0) return false;
     const Box& b = nodes[body].box;
     const Box screen{0, 0, kScreenW, kScreenH};
+    std::vector<Box> behind;
+    bool done = false;
+    sceneTargets(tree, true, behind, done);
     // A grid over the body; of the points no control of the popup covers (with a margin), the
     // first over a control of the scene behind (where a tap let through would act), else the first.
     bool found = false;
@@ -85,11 +104,12 @@ inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
         for (int i = 1; i < 8; ++i) {
             const double px = b.x0 + b.w() * i / 8, py = b.y0 + b.h() * (j % 2 ? 8 - j : j) / 8;
             bool onControl = px < 0 || py < 0 || px > kScreenW || py > kScreenH, overScene = false;
-            for (const auto& n : nodes) {
-                if (!n.touchable || !n.hasBox || !(px > n.box.x0 - 8 && px < n.box.x1 + 8 && py > n.box.y0 - 8 && py < n.box.y1 + 8)) continue;
-                if (n.order > body && isAncestor(nodes, popup, n.order)) onControl = true;
-                if (n.order < layer && n.box.meet(screen).area() < 0.6 * screen.area()) overScene = true;
-            }
+            for (const auto& n : nodes)
+                if (n.touchable && n.hasBox && n.order > body && isAncestor(nodes, popup, n.order) && px > n.box.x0 - 8 &&
+                    px < n.box.x1 + 8 && py > n.box.y0 - 8 && py < n.box.y1 + 8)
+                    onControl = true;
+            for (const auto& t : behind)
+                if (t.meet(screen).area() < 0.6 * screen.area() && px > t.x0 && px < t.x1 && py > t.y0 && py < t.y1) overScene = true;
             if (onControl || (found && !overScene)) continue;
             x = px, y = py;
             if (overScene) return true;
