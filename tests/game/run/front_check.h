@@ -10,6 +10,10 @@
 
 namespace hwtour {
 
+struct Point2 {
+    double x = 0, y = 0;
+};
+
 // The nodes as the screen checks see them, scrolled content cut to its view.
 inline std::vector<Node> frontNodes(const platform::Value& tree) {
     std::vector<Node> nodes;
@@ -76,33 +80,33 @@ inline void sceneTargets(const platform::Value& n, bool shown, std::vector<Box>&
     for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) sceneTargets(kids[static_cast<int>(i)], shown, out, done);
 }
 
-// A point on the open popup's body away from its controls (the front popup's "background", else
-// its first picture), and false when no popup is open or its body is all controls.
-inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
+// Points on the open popup's body away from its controls (the front popup's "background", else its
+// first picture): those over a control of the scene behind (where a tap let through would act),
+// at most `most`, else the first free one. None when no popup is open or its body is all controls.
+inline std::vector<Point2> popupBodyPoints(const platform::Value& tree, size_t most = 6) {
+    std::vector<Point2> over, free;
     std::vector<Node> nodes = frontNodes(tree);
     int layer = -1;
     for (const auto& n : nodes)
         if (n.name == "gActivePopups") layer = n.order;
-    if (layer < 0) return false;
+    if (layer < 0) return over;
     int popup = -1, body = -1;
     for (const auto& n : nodes)
         if (n.parent == layer && popup < 0) popup = n.order;
-    if (popup < 0) return false;
+    if (popup < 0) return over;
     for (const auto& n : nodes)
         if (isAncestor(nodes, popup, n.order) && n.hasBox && (n.name == "background" || (body < 0 && n.type == "image")))
             if (body < 0 || n.name == "background") body = n.order;
-    if (body < 0) return false;
+    if (body < 0) return over;
     const Box& b = nodes[body].box;
     const Box screen{0, 0, kScreenW, kScreenH};
     std::vector<Box> behind;
     bool done = false;
     sceneTargets(tree, true, behind, done);
-    // A grid over the body; of the points no control of the popup covers (with a margin), the
-    // first over a control of the scene behind (where a tap let through would act), else the first.
-    bool found = false;
+    // A grid over the body; a point no control of the popup covers (with a margin).
     for (int j = 1; j < 8; ++j)
         for (int i = 1; i < 8; ++i) {
-            const double px = b.x0 + b.w() * i / 8, py = b.y0 + b.h() * (j % 2 ? 8 - j : j) / 8;
+            const double px = b.x0 + b.w() * i / 8, py = b.y0 + b.h() * j / 8;
             bool onControl = px < 0 || py < 0 || px > kScreenW || py > kScreenH, overScene = false;
             for (const auto& n : nodes)
                 if (n.touchable && n.hasBox && n.order > body && isAncestor(nodes, popup, n.order) && px > n.box.x0 - 8 &&
@@ -110,12 +114,19 @@ inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
                     onControl = true;
             for (const auto& t : behind)
                 if (t.meet(screen).area() < 0.6 * screen.area() && px > t.x0 && px < t.x1 && py > t.y0 && py < t.y1) overScene = true;
-            if (onControl || (found && !overScene)) continue;
-            x = px, y = py;
-            if (overScene) return true;
-            found = true;
+            if (onControl) continue;
+            (overScene ? over : free).push_back({px, py});
         }
-    return found;
+    if (over.size() > most) over.resize(most);
+    if (over.empty() && !free.empty()) over.push_back(free.front());
+    return over;
+}
+
+inline bool popupBodyPoint(const platform::Value& tree, double& x, double& y) {
+    const auto points = popupBodyPoints(tree, 1);
+    if (points.empty()) return false;
+    x = points[0].x, y = points[0].y;
+    return true;
 }
 
 // What lies behind the popups, as a tap on a popup must leave it: the scene and its parts shown

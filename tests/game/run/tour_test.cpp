@@ -260,25 +260,30 @@ protected:
     // The steps that reach each screen of a row run on its own (a listed row).
     std::map<std::string, std::vector<Value>> reaching;
 
-    // A screen with a popup open, reached again by its own steps: a tap on the popup's body away
-    // from its controls leaves the scene, its room and the wallet behind it as they were.
+    // A screen with a popup open, reached again by its own steps: taps on the popup's body away
+    // from its controls (over the scene's controls behind it) leave the scene, its room and the
+    // wallet behind it as they were.
     void checkPopupBody(const std::string& screen) {
         std::string text;
         auto it = reaching.find(screen);
         if (it == reaching.end() || !platform::readFile(path(screen + ".json"), text)) return;
         const Value tree = platform::jsonDecode(text);
-        double x = 0, y = 0;
-        if (!hwtour::popupBodyPoint(tree, x, y)) return;
+        const auto points = hwtour::popupBodyPoints(tree);
+        if (points.empty()) return;
         std::vector<Value> steps = it->second;
-        for (const char* phase : {"began", "ended"}) steps.push_back(platform::tbl({{"touch", platform::arr({std::round(x), std::round(y)})}, {"phase", phase}}));
+        for (const auto& p : points) {
+            for (const char* phase : {"began", "ended"})
+                steps.push_back(platform::tbl({{"touch", platform::arr({std::round(p.x), std::round(p.y)})}, {"phase", phase}}));
+            steps.push_back(step("wait", 500));
+        }
         steps.push_back(step("wait", 1000));
-        steps.push_back(step("dump-tree", screen + "_body.json"));
+        steps.push_back(step("dump-tree", screen + "_bodytap.json"));
         auto t = platform::Table::make();
         for (const auto& s : steps) t->append(s);
         std::filesystem::remove_all(path("data"));
         EXPECT_TRUE(hwcare::writeCareSave(path("data")));
         play(screen + "_body", Value(t));
-        if (!platform::readFile(path(screen + "_body.json"), text)) return fault(screen + ": the popup's body tap was not reached");
+        if (!platform::readFile(path(screen + "_bodytap.json"), text)) return fault(screen + ": the popup's body taps were not reached");
         const std::string was = hwtour::behindPopups(tree), is = hwtour::behindPopups(platform::jsonDecode(text));
         if (was != is) fault(screen + ": a tap on the popup's body changed what lies behind it [" + was + " became " + is + "]");
     }
