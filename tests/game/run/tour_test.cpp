@@ -115,7 +115,11 @@ const Accepted kAccepted[] = {
 bool stillOpen(const std::string& line) {
     static const std::set<std::string> open(std::begin(kStillOpen), std::end(kStillOpen));
     const auto detail = line.rfind(" [");
-    return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
+    if (open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)))) return true;
+    // An overlap not mended yet, found again as a control covered at its centre.
+    if (const auto at = line.find(": front: "); at != std::string::npos)
+        return stillOpen(line.substr(0, at) + ": overlap: " + line.substr(at + 9));
+    return false;
 }
 
 // The text of a key in a language's shipped table ("" when it has none).
@@ -134,7 +138,8 @@ bool accepted(const std::string& language, const std::string& screen, const hwto
     for (const auto& a : kAccepted) {
         if (!*a.reason) continue;
         if (screen.find(a.screen) == std::string::npos) continue;
-        if (*a.kind && f.kind != a.kind) continue;
+        // A control covered at its centre is an overlap there: one accepted on purpose is for both.
+        if (*a.kind && f.kind != a.kind && !(f.kind == "front" && std::string(a.kind) == "overlap")) continue;
         const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? hwtour::shortLabel(textIn(language, a.what + 3)) : a.what;
         if (what.empty() && *a.what) continue;
         if (f.what.find(what) == std::string::npos) continue;
