@@ -19,7 +19,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
-#include "platform/display/touch.h"
 
 namespace microgames {
 
@@ -164,8 +163,7 @@ bool mgCombos::touch(const Value& event) {
     if (phase == "began") {
         const bool may = mayTrack();
         touchBegan();
-        // A stroke is the egg's only when nothing in front of the egg took the touch.
-        if (may && actor->isOver(x, y) && disp::input().isOwnPoint(actor->group(), x, y, false)) {
+        if (may && actor->isOver(x, y)) {
             startx = lastx = x;
             starty = lasty = y;
             tracking = true;

@@ -339,11 +339,8 @@ bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObje
     d.y = y;
     d.taker = touchTaker;
     bool handled = false;
-    auto taker = touchTaker && !touchTaker->isRemoved() ? touchTaker : nullptr;
     for (auto& o : hits) {
         if (o->isRemoved()) continue;
-        // What took the touch holds its tap: nothing behind it gets it (its own groups do).
-        if (taker && !holds(*o, *taker) && !inFront(*o, *taker) && !holds(*taker, *o)) break;
         if (o->hasEventListener("tap")) {
             event.set("target", Value(o));
             if (o->dispatchUntilHandled(event).truthy()) {

@@ -11,11 +11,11 @@
 // One path for every input: a touch {name = "touch", phase, x, y, xStart, yStart, id, target, time}
 // goes to the object holding the focus for its id (or for all touches) alone, even outside its
 // bounds; otherwise to each hit object with a "touch" listener, front to back, until one answers
-// true or a modal object is reached (it takes the touch whatever it answers). The object that took
-// a touch holds its tap as well: a touch that ends within tapDistance of where it began sends "tap"
-// {numTaps, x, y, target, time} to the hit objects in front of it, to it and to its groups, front to
-// back until one answers true, never to anything behind it. With multitouch off only the first
-// finger down is delivered until it lifts.
+// true or a modal object is reached (it takes the touch whatever it answers). A touch that ends
+// within tapDistance of where it began sends "tap" {numTaps, x, y, target, time} the same way: to
+// each hit object with a "tap" listener until one answers true or a modal object is reached, so a
+// modal layer holds taps as well as touches and nothing behind it gets either. With multitouch off
+// only the first finger down is delivered until it lifts.
 //
 // The runtime "touch" and "tap" listeners run after the objects for every input (target nil). One
 // that acts on a part of the screen (a bubble, a swipe, a gesture) asks isOwnPoint before it acts:

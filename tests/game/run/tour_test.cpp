@@ -112,8 +112,12 @@ const Accepted kAccepted[] = {
 // fails the tour.
 #include "game/run/tour_open.h"
 
-bool stillOpen(const std::string& line) {
+bool stillOpen(std::string line) {
     static const std::set<std::string> open(std::begin(kStillOpen), std::end(kStillOpen));
+    // Listed once for every language: "de: tour_...".
+    if (const auto colon = line.find(": "); colon != std::string::npos && colon <= 7 && line.compare(0, 5, "tour_") != 0 &&
+                                            line.compare(0, 5, "walk_") != 0)
+        line = line.substr(colon + 2);
     const auto detail = line.rfind(" [");
     if (open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)))) return true;
     // An overlap not mended yet, found again as a control covered at its centre.

@@ -385,9 +385,9 @@ TEST_F(Touch, HitTestsFollowEveryKindOfChangeBelowCachedBounds) {
     EXPECT_EQ(hitsAt(650, 500), "");
 }
 
-// ---- One path: what took a touch holds its tap; a modal layer takes both ----
+// ---- One path: a modal layer takes touches and taps ----
 
-TEST_F(Touch, ATapGoesNoFurtherBackThanWhatTookItsTouch) {
+TEST_F(Touch, AModalObjectHoldsTapsAsWellAsTouches) {
     struct Case {
         const char* what;
         bool frontTakesTouch, frontListensTap, frontModal, backTakesTouch;
@@ -395,8 +395,9 @@ TEST_F(Touch, ATapGoesNoFurtherBackThanWhatTookItsTouch) {
     };
     const Case cases[] = {
         {"nothing took the touch: the frontmost tap listener", false, false, false, false, "back"},
-        {"a front object took the touch: the tap stops there", true, false, false, false, ""},
+        {"a front object took the touch without listening for taps: the tap goes on", true, false, false, false, "back"},
         {"it took the touch and listens for taps itself", true, true, false, false, "front"},
+        {"a modal front object that listens for taps gets the tap first", false, true, true, false, "front"},
         {"a modal front object takes both, listening or not", false, false, true, false, ""},
         {"what took the touch lies behind: the front one's tap first", false, true, false, true, "front"},
     };
