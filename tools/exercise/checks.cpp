@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/run/front_check.h"
 #include "platform/value/json.h"
 
 namespace exercise {
@@ -233,6 +234,24 @@ std::string restartFault(const Value& shown, const Value& now, const Paid& paid)
         });
     if (why.empty()) return {};
     return "started again, " + why;
+}
+
+}  // namespace exercise
+
+// ---- A tap on a popup's body ----
+
+namespace exercise {
+
+bool popupBodyTap(const Value& tree, double& x, double& y) { return hwtour::popupBodyPoint(tree, x, y); }
+
+std::string popupTapFault(const Value& treeBefore, const Value& treeAfter, const Value& before, const Value& after) {
+    const std::string was = hwtour::behindPopups(treeBefore), is = hwtour::behindPopups(treeAfter);
+    if (was != is) return "a tap on a popup's body changed the screen behind it\n  before:\n" + was + "  after:\n" + is;
+    if (before["view"].toString("") != after["view"].toString(""))
+        return "a tap on a popup's body changed the scene from " + before["view"].toString("none") + " to " + after["view"].toString("none");
+    if (before.isTable() && after.isTable() && before["coins"].isNumber() && holding(before, true) != holding(after, true))
+        return "a tap on a popup's body changed what the game holds\n  before: " + holding(before, true) + "\n  after:  " + holding(after, true);
+    return {};
 }
 
 }  // namespace exercise

@@ -57,4 +57,12 @@ std::string paidHatchFault(const platform::Value& shown, const platform::Value& 
 std::string restartFault(const platform::Value& shown, const platform::Value& now, const Paid& paid = {});
 constexpr double kNeedDrift = 2000;  // of 100000: a few minutes of the fastest need's decay
 
+// A popup on the screen (the tree dump): a point of its body away from its controls; false when
+// no popup is open.
+bool popupBodyTap(const platform::Value& tree, double& x, double& y);
+// That tap changes nothing behind the popup: the scene and wallet shown (the dumps before and
+// after it), the scene the game reports, what the game holds (its answers before and after).
+std::string popupTapFault(const platform::Value& treeBefore, const platform::Value& treeAfter, const platform::Value& before,
+                          const platform::Value& after);
+
 }  // namespace exercise

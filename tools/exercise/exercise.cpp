@@ -403,9 +403,28 @@ private:
         look();
         endInput();
         if (closed_) reopen();
+        else checkPopupBody();
         if (screen_.signature != before) still_ = 0;
         else if (input && ++still_ >= kStillSteps) probeStuck();
     }
+
+    // Each popup met, once: a tap on its body away from its controls changes nothing behind it.
+    void checkPopupBody() {
+        std::string text;
+        if (!platform::readFile(dir_ + "/tree.json", text)) return;
+        const Value tree = platform::jsonDecode(text);
+        double x = 0, y = 0;
+        if (!exercise::popupBodyTap(tree, x, y) || !popupsChecked_.insert(screen_.signature).second) return;
+        const Value before = report_;
+        log_.push_back("# popup body tap");
+        tap(x, y, 600);
+        look();
+        endInput();
+        if (closed_) return;
+        platform::readFile(dir_ + "/tree.json", text);
+        if (const std::string f = exercise::popupTapFault(tree, platform::jsonDecode(text), before, report_); !f.empty()) fail(f);
+    }
+    std::set<std::string> popupsChecked_;
 
     // The game closed itself as a phone's app does at the back key on its root: it saved and ended
     // well, and the player opens it again on the same folder.

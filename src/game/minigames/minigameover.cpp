@@ -43,6 +43,8 @@ namespace {
 // What an open results popup moved and must put back.
 struct Held {
     bool paid = false, inhibited = false, walletMoved = false, closed = false, shareMoved = false;
+    // The wallet's panels before the results showed them without hiding.
+    bool houseWasShown = false, bankWasShown = false, houseHid = true, bankHid = true;
     // Weak: the popup keeps this record, and the groups (the scene's tree) keep the popup, so a
     // popup cut off mid-close (the scene or the application ending) would hold them in a cycle.
     std::weak_ptr<platform::Group> walletParent, shareParent;
@@ -130,6 +132,12 @@ void release(Held& h) {
             if (auto parent = h.walletParent.lock()) parent->insert(w);
             w->setPosition(h.wx, h.wy);
             app->coind->gainsInPanel = false;
+            // Shown without hiding for the results only: left up, the wallet would sit over the
+            // next game's quit button.
+            if (!h.houseWasShown) app->coind->hideHouse();
+            else app->coind->setHouseHide(h.houseHid);
+            if (!h.bankWasShown) app->coind->hideBank();
+            else app->coind->setBankHide(h.bankHid);
         }
         if (h.inhibited) app->coind->inhibitStoreButtons(false);
     }
@@ -278,6 +286,10 @@ PopupPtr open(const Args& a) {
                                 h->inhibited = true;
                             }
                             if (w) {
+                                h->houseWasShown = app->coind->housevis;
+                                h->bankWasShown = app->coind->bankvis;
+                                h->houseHid = app->coind->houseautohide != false;
+                                h->bankHid = app->coind->bankautohide != false;
                                 h->walletParent = w->parent();
                                 h->wx = w->x(), h->wy = w->y();
                                 popups::activeLayer()->insert(w);

@@ -4,6 +4,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/textobject.h"
+#include "platform/display/touch.h"
 #include "platform/text/text.h"
 #include "platform/value/json.h"
 
@@ -55,6 +56,8 @@ Value describeTree(const DisplayObject& o) {
     // takes touches of its own.
     if (const Bounds b = o.contentBounds(); !b.empty()) t.set("bounds", arr({b.xMin, b.yMin, b.xMax, b.yMax}));
     if (o.hasEventListener("touch") || o.hasEventListener("tap")) t.set("touchable", true);
+    if (input().isModal(o)) t.set("modal", true);
+    if (o.isHitTestable()) t.set("hitTestable", true);  // takes touches while hidden
     if (o.isGroup()) {
         auto kids = Table::make();
         for (const auto& c : static_cast<const Group&>(o).children()) kids->append(describeTree(*c));

@@ -1,8 +1,10 @@
 #include "platform/display/touch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/core/seams.h"
 #include "platform/display/display.h"
 
 namespace platform::display {
@@ -79,6 +81,48 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
     return true;
 }
 
+// Child indices from the top of o's tree down to o; false when o is in no tree under the stage.
+bool pathOf(const DisplayObject& o, std::vector<int>& out) {
+    out.clear();
+    const DisplayObject* at = &o;
+    while (at->parentRaw()) {
+        out.push_back(at->index());
+        at = at->parentRaw();
+    }
+    std::reverse(out.begin(), out.end());
+    return at->type() == DisplayType::Stage && !o.isRemoved();
+}
+
+bool holds(const DisplayObject& group, const DisplayObject& o) {
+    for (const DisplayObject* at = &o; at; at = at->parentRaw())
+        if (at == &group) return true;
+    return false;
+}
+
+// One is the other or holds it.
+bool related(const DisplayObject& a, const DisplayObject& b) { return holds(a, b) || holds(b, a); }
+
+// a is drawn in front of b, neither holding the other.
+bool inFront(const DisplayObject& a, const DisplayObject& b) {
+    std::vector<int> pa, pb;
+    if (!pathOf(a, pa) || !pathOf(b, pb)) return false;
+    for (size_t i = 0; i < pa.size() && i < pb.size(); ++i)
+        if (pa[i] != pb[i]) return pa[i] > pb[i];
+    return false;
+}
+
+#if HW_SEAM_CHECKS
+// "vGame/nav/bathroom": the names (or kinds) of o and the groups above it, up to the stage.
+std::string describe(const DisplayObject& o) {
+    std::vector<std::string> parts;
+    for (const DisplayObject* at = &o; at && at->type() != DisplayType::Stage; at = at->parentRaw())
+        parts.push_back(at->name.empty() ? at->typeName() : at->name);
+    std::string s;
+    for (size_t i = parts.size(); i-- > 0;) s += parts[i] + (i ? "/" : "");
+    return s.empty() ? "the stage" : s;
+}
+#endif
+
 }  // namespace
 
 void hitTest(const GroupPtr& root, double x, double y, std::vector<DisplayObjectPtr>& out) {
@@ -153,32 +197,135 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
                        {"yStart", done.yStart},
                        {"id", static_cast<double>(id)},
                        {"time", timeMs}});
+    if (phase == TouchPhase::Began) takers_.erase(id);
+    Delivery d;
+    d.what = std::string("touch ") + touchPhaseName(phase);
+    d.x = x;
+    d.y = y;
     bool handled = false;
     if (auto f = focus(id)) {
         event.set("target", Value(f));
         handled = f->dispatchUntilHandled(event).truthy();
+        d.taker = f;  // the focus holder has the touch, whatever it answers
+        d.answered = handled;
     } else {
         auto root = stage();
         hitTest(root, x, y, hits_);
         auto hits = std::move(hits_);  // listeners may touch again
         hits_.clear();
         for (auto& o : hits) {
-            if (o->isRemoved() || !o->hasEventListener("touch")) continue;
-            event.set("target", Value(o));
-            if (o->dispatchUntilHandled(event).truthy()) {
+            if (o->isRemoved()) continue;
+            if (o->hasEventListener("touch")) {
+                event.set("target", Value(o));
+                if (o->dispatchUntilHandled(event).truthy()) {
+                    handled = d.answered = true;
+                    d.taker = o;
+                    break;
+                }
+            }
+            if (isModal(*o)) {
                 handled = true;
+                d.taker = o;
                 break;
             }
         }
     }
+    DisplayObjectPtr taker = d.taker.lock();
+    if (taker) takers_[id] = taker;
+    else if (auto it = takers_.find(id); it != takers_.end()) taker = it->second.lock();
+    d.taker = taker;  // what took an earlier phase still has the touch
     event.set("target", Value());
-    if (runtime().dispatchEvent(event).truthy()) handled = true;
+    if (dispatchRuntime(std::move(d), event)) handled = true;
 
-    if (phase == TouchPhase::Ended && done.maxMove <= tapDistance) deliverTap(x, y, timeMs);
+    if (ending) takers_.erase(id);
+    if (phase == TouchPhase::Ended && done.maxMove <= tapDistance) deliverTap(x, y, timeMs, taker);
     return handled;
 }
 
-bool TouchInput::deliverTap(double x, double y, double timeMs) {
+bool TouchInput::dispatchRuntime(Delivery d, Value& event) {
+    deliveries_.push_back(std::move(d));
+    bool acted = runtime().dispatchEvent(event).truthy();
+#if HW_SEAM_CHECKS
+    // Two handlers that both acted on one input, neither holding the other: one of them acted on
+    // input that was not its own.
+    const Delivery& at = deliveries_.back();
+    if (acted) {
+        std::vector<std::pair<DisplayObjectPtr, std::string>> actors;
+        if (auto t = at.taker.lock(); t && at.answered) actors.emplace_back(t, "its own listener");
+        for (const auto& [w, place] : at.claims)
+            if (auto c = w.lock()) actors.emplace_back(c, "a runtime listener at " + place);
+        auto where = [&] {
+            return at.what + " at (" + std::to_string(static_cast<long>(std::lround(at.x))) + ", " +
+                   std::to_string(static_cast<long>(std::lround(at.y))) + ")";
+        };
+        if (at.claims.empty() && !actors.empty()) {
+            seams::fault(where() + " was taken by " + describe(*actors[0].first) +
+                         " and acted on by a runtime listener that did not ask whether the point was its own");
+        } else {
+            bool told = false;
+            for (size_t i = 0; i < actors.size() && !told; ++i)
+                for (size_t j = i + 1; j < actors.size() && !told; ++j)
+                    if (!related(*actors[i].first, *actors[j].first)) {
+                        seams::fault(where() + " was acted on by two unrelated handlers: " + describe(*actors[i].first) + " (" +
+                                     actors[i].second + ") and " + describe(*actors[j].first) + " (" + actors[j].second + ")");
+                        told = true;
+                    }
+        }
+    }
+#endif
+    deliveries_.pop_back();
+    return acted;
+}
+
+bool TouchInput::isOwnPoint(const DisplayObjectPtr& obj, double x, double y, bool claim) {
+    if (!obj || obj->isRemoved() || !std::isfinite(x) || !std::isfinite(y)) return false;
+    Delivery* d = deliveries_.empty() ? nullptr : &deliveries_.back();
+    auto taker = d ? d->taker.lock() : nullptr;
+    bool found = false;
+    for (auto& o : hitTest(stage(), x, y)) {
+        if (holds(*obj, *o)) {
+            found = true;
+            break;
+        }
+        // In front of obj: what took the input, or a modal layer, has it.
+        if (isModal(*o) || o == taker) return false;
+    }
+    if (!found) return false;
+    if (d) {
+        // Taken elsewhere (a focus holder away from the point) in front of obj, or by a modal
+        // layer: that takes the input whole, even where a listener's part of the screen lies over it.
+        if (taker && !related(*taker, *obj) && (inFront(*taker, *obj) || isModal(*taker))) return false;
+        for (const auto& c : d->claims)
+            if (auto o = c.first.lock(); o && !related(*o, *obj) && inFront(*o, *obj)) return false;
+        if (claim) {
+#if HW_SEAM_CHECKS
+            d->claims.emplace_back(obj, seams::callerPlace(0, {"platform/display/touch"}));
+#else
+            d->claims.emplace_back(obj, std::string());
+#endif
+        }
+    }
+    return true;
+}
+
+void TouchInput::setModal(const DisplayObjectPtr& obj, bool on) {
+    if (!obj) return;
+    std::erase_if(modals_, [&](const std::weak_ptr<DisplayObject>& w) {
+        auto o = w.lock();
+        return !o || o->isRemoved() || o == obj;
+    });
+    if (on) modals_.push_back(obj);
+}
+
+bool TouchInput::isModal(const DisplayObject& obj) const {
+    for (const auto& w : modals_)
+        if (auto o = w.lock(); o.get() == &obj) return !o->isRemoved();
+    return false;
+}
+
+DisplayObjectPtr TouchInput::taker() const { return deliveries_.empty() ? nullptr : deliveries_.back().taker.lock(); }
+
+bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& touchTaker) {
     bool again = timeMs - lastTapTime_ <= tapInterval && std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * tapDistance;
     lastTaps_ = again ? lastTaps_ + 1 : 1;
     lastTapTime_ = timeMs;
@@ -186,17 +333,30 @@ bool TouchInput::deliverTap(double x, double y, double timeMs) {
     lastTapY_ = y;
     Value event = tbl({{"name", "tap"}, {"numTaps", lastTaps_}, {"x", x}, {"y", y}, {"time", timeMs}});
     auto hits = hitTest(stage(), x, y);
+    Delivery d;
+    d.what = "tap";
+    d.x = x;
+    d.y = y;
+    d.taker = touchTaker;
     bool handled = false;
     for (auto& o : hits) {
-        if (o->isRemoved() || !o->hasEventListener("tap")) continue;
-        event.set("target", Value(o));
-        if (o->dispatchUntilHandled(event).truthy()) {
+        if (o->isRemoved()) continue;
+        if (o->hasEventListener("tap")) {
+            event.set("target", Value(o));
+            if (o->dispatchUntilHandled(event).truthy()) {
+                handled = d.answered = true;
+                d.taker = o;
+                break;
+            }
+        }
+        if (isModal(*o)) {
             handled = true;
+            d.taker = o;
             break;
         }
     }
     event.set("target", Value());
-    if (runtime().dispatchEvent(event).truthy()) handled = true;
+    if (dispatchRuntime(std::move(d), event)) handled = true;
     return handled;
 }
 
@@ -214,6 +374,8 @@ void TouchInput::reset() {
     lastTapTime_ = -1e18;
     lastTaps_ = 0;
     hits_.clear();
+    takers_.clear();
+    modals_.clear();
     tapDistance = 10;
     tapInterval = 350;
 }

@@ -8,12 +8,19 @@
 // hit when one of its children is, right after its hit children; the stage is hit everywhere and
 // comes last.
 //
-// Delivery of a touch {name = "touch", phase, x, y, xStart, yStart, id, target, time}: to the
-// object holding the focus for its id (or for all touches) alone, even outside its bounds; otherwise
-// to each hit object with a "touch" listener in front-to-back order until one answers true. The
-// runtime "touch" listeners run beside them for every touch (target nil). With multitouch off only
-// the first finger down is delivered until it lifts. A touch that ends within tapDistance of where
-// it began also sends "tap" {numTaps, x, y, target, time} to the hit objects and the runtime.
+// One path for every input: a touch {name = "touch", phase, x, y, xStart, yStart, id, target, time}
+// goes to the object holding the focus for its id (or for all touches) alone, even outside its
+// bounds; otherwise to each hit object with a "touch" listener, front to back, until one answers
+// true or a modal object is reached (it takes the touch whatever it answers). A touch that ends
+// within tapDistance of where it began sends "tap" {numTaps, x, y, target, time} the same way: to
+// each hit object with a "tap" listener until one answers true or a modal object is reached, so a
+// modal layer holds taps as well as touches and nothing behind it gets either. With multitouch off
+// only the first finger down is delivered until it lifts.
+//
+// The runtime "touch" and "tap" listeners run after the objects for every input (target nil). One
+// that acts on a part of the screen (a bubble, a swipe, a gesture) asks isOwnPoint before it acts:
+// it acts only on input that nothing in front of it took. Builds with seam checks report an input
+// that two unrelated handlers both acted on, naming both.
 
 #include <cstdint>
 #include <map>
@@ -52,6 +59,20 @@ public:
     bool key(const std::string& keyName, const std::string& phase);
     // Touches down now.
     int activeTouches() const { return static_cast<int>(touches_.size()); }
+    // Whether the input being delivered now is obj's own at content point (x, y): obj (or one of
+    // its children) is hit there, no modal object lies over it there, nothing in front of it took
+    // the input (an object whose listener answered true, the focus holder, an earlier claim) and no
+    // modal object took it at all.
+    // A runtime listener asks right before it acts; with claim a yes is its claim on the input, and
+    // a claim beside another handler's action is reported. Outside a delivery only the hit and
+    // modal rules apply.
+    bool isOwnPoint(const DisplayObjectPtr& obj, double x, double y, bool claim = true);
+    // The object that took the input being delivered now (null outside a delivery or when none did).
+    DisplayObjectPtr taker() const;
+    // A modal object takes every touch and tap that reaches it, whatever its listeners answer:
+    // nothing behind it gets them (a popup's scrim). Kept until it is removed or set off.
+    void setModal(const DisplayObjectPtr& obj, bool on = true);
+    bool isModal(const DisplayObject& obj) const;
     void reset();
 
     double tapDistance = 10;   // content units a tap may move
@@ -69,8 +90,21 @@ private:
     double lastTapTime_ = -1e18, lastTapX_ = 0, lastTapY_ = 0;
     int lastTaps_ = 0;
     std::vector<DisplayObjectPtr> hits_;
+    // What took each touch down now, for its tap.
+    std::map<int64_t, std::weak_ptr<DisplayObject>> takers_;
+    // The inputs being delivered (a listener may touch again), innermost last.
+    struct Delivery {
+        std::string what;
+        double x = 0, y = 0;
+        std::weak_ptr<DisplayObject> taker;
+        bool answered = false;  // the taker's listener answered true (it acted)
+        std::vector<std::pair<std::weak_ptr<DisplayObject>, std::string>> claims;  // claimant, where it asked
+    };
+    std::vector<Delivery> deliveries_;
+    std::vector<std::weak_ptr<DisplayObject>> modals_;
 
-    bool deliverTap(double x, double y, double timeMs);
+    bool deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& touchTaker);
+    bool dispatchRuntime(Delivery d, Value& event);
 };
 
 TouchInput& input();

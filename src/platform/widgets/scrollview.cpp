@@ -249,11 +249,10 @@ void ScrollView::settle(double timeMs) {
 }
 
 bool ScrollView::pastThreshold(double dx, double dy) const {
-    bool h = !horizontalScrollDisabled, v = !verticalScrollDisabled;
-    if (h && v) return std::hypot(dx, dy) > takeOverDistance;
-    if (v) return std::fabs(dy) > takeOverDistance;
-    if (h) return std::fabs(dx) > takeOverDistance;
-    return false;
+    if (horizontalScrollDisabled && verticalScrollDisabled) return false;
+    // The tap dead zone is a distance on both axes: a slide past it either way is no tap, even
+    // across a list that scrolls only the other way.
+    return std::hypot(dx, dy) > takeOverDistance;
 }
 
 void ScrollView::notify(const Value& event) {
@@ -428,8 +427,10 @@ void ScrollView::watchTouch(const Value& e) {
         pending_.erase(id);
         if (!enabled_ || !isShowing(*this) || (horizontalScrollDisabled && verticalScrollDisabled)) return;
         if (!insideContent(*this, x, y)) return;
-        // Someone in front took it. Find the child that did: the touch focus holder, else the
-        // front objects listening for touches here, as long as they are ours.
+        // Something in front of the view (not of its rows) took the touch: it is not ours.
+        if (!display::input().isOwnPoint(self(), x, y, false)) return;
+        // One of our rows took it. Find the children that hear it: the touch focus holder, else
+        // our objects listening for touches here, in front of the view.
         Pending p;
         p.xStart = x;
         p.yStart = y;
@@ -439,12 +440,7 @@ void ScrollView::watchTouch(const Value& e) {
         } else {
             for (auto& o : display::hitTest(display::stage(), x, y)) {
                 if (o.get() == this) break;
-                if (!o->hasEventListener("touch")) continue;
-                if (!isDescendantOf(*o, *this)) {
-                    if (p.children.empty()) return;  // something in front of the view has it
-                    break;
-                }
-                p.children.push_back(o);
+                if (o->hasEventListener("touch") && isDescendantOf(*o, *this)) p.children.push_back(o);
             }
             if (p.children.empty()) return;
         }

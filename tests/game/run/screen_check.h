@@ -34,6 +34,7 @@ struct Node {
     std::string name, text, image, type;
     Box box;
     bool hasBox = false, touchable = false, cut = false, missing = false;
+    bool modal = false;        // takes every touch and tap over it (a popup's scrim)
     double alpha = 1;  // with every ancestor's
     bool hasColor = false;
     double r = 0, g = 0, b = 0;
@@ -80,6 +81,7 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
     d.order = static_cast<int>(out.size());
     // The name banner is read and tapped as a piece of the HUD even where it takes no touch.
     d.touchable = n["touchable"].toBool(false) || d.name == "banner";
+    d.modal = n["modal"].toBool(false);
     d.cut = n["cut"].toBool(false);
     d.missing = n["missing"].toBool(false);
     d.scrolled = d.name == "scrollContent" || (parent >= 0 && out[parent].scrolled);

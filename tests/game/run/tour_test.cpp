@@ -15,6 +15,7 @@
 #include "game/app/Application.h"
 #include "game/run/care_save.h"
 #include "game/run/content_host.h"
+#include "game/run/front_check.h"
 #include "game/run/hatchwell_process.h"
 #include "game/run/screen_check.h"
 #include "game/run/screen_lint.h"
@@ -106,10 +107,18 @@ const Accepted kAccepted[] = {
 // fails the tour.
 #include "game/run/tour_open.h"
 
-bool stillOpen(const std::string& line) {
+bool stillOpen(std::string line) {
     static const std::set<std::string> open(std::begin(kStillOpen), std::end(kStillOpen));
+    // Listed once for every language: "de: tour_...".
+    if (const auto colon = line.find(": "); colon != std::string::npos && colon <= 7 && line.compare(0, 5, "tour_") != 0 &&
+                                            line.compare(0, 5, "walk_") != 0)
+        line = line.substr(colon + 2);
     const auto detail = line.rfind(" [");
-    return open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)));
+    if (open.count(line) || (detail != std::string::npos && open.count(line.substr(0, detail)))) return true;
+    // An overlap not mended yet, found again as a control covered at its centre.
+    if (const auto at = line.find(": front: "); at != std::string::npos)
+        return stillOpen(line.substr(0, at) + ": overlap: " + line.substr(at + 9));
+    return false;
 }
 
 using hwtour::textIn;
@@ -118,7 +127,8 @@ bool accepted(const std::string& language, const std::string& screen, const hwto
     for (const auto& a : kAccepted) {
         if (!*a.reason) continue;
         if (screen.find(a.screen) == std::string::npos) continue;
-        if (*a.kind && f.kind != a.kind) continue;
+        // A control covered at its centre is an overlap there: one accepted on purpose is for both.
+        if (*a.kind && f.kind != a.kind && !(f.kind == "front" && std::string(a.kind) == "overlap")) continue;
         const std::string what = std::string(a.what).rfind("$L:", 0) == 0 ? hwtour::shortLabel(textIn(language, a.what + 3)) : a.what;
         if (what.empty() && *a.what) continue;
         if (f.what.find(what) == std::string::npos) continue;
@@ -206,7 +216,9 @@ protected:
         // screen of the game.
         if (screen.rfind("tour_", 0) == 0)
             if (Value g = hwrun::findNode(tree, "vDevGallery"); g.isTable()) g.set("isVisible", false);
-        for (const auto& f : hwtour::checkScreen(tree, shot)) {
+        auto found = hwtour::checkScreen(tree, shot);
+        for (auto& f : hwtour::frontFaults(tree)) found.push_back(std::move(f));
+        for (const auto& f : found) {
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
             if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
@@ -224,6 +236,37 @@ protected:
         std::filesystem::copy_file(path(screen + "_back.json"), shots + "/" + screen + "_back.json",
                                    std::filesystem::copy_options::overwrite_existing);
         if (hwtour::waysOn(platform::jsonDecode(text)).empty()) fault(screen + ": after the back key: no way on");
+    }
+
+    // The steps that reach each screen of a row run on its own (a listed row).
+    std::map<std::string, std::vector<Value>> reaching;
+
+    // A screen with a popup open, reached again by its own steps: taps on the popup's body away
+    // from its controls (over the scene's controls behind it) leave the scene, its room and the
+    // wallet behind it as they were.
+    void checkPopupBody(const std::string& screen) {
+        std::string text;
+        auto it = reaching.find(screen);
+        if (it == reaching.end() || !platform::readFile(path(screen + ".json"), text)) return;
+        const Value tree = platform::jsonDecode(text);
+        const auto points = hwtour::popupBodyPoints(tree);
+        if (points.empty()) return;
+        std::vector<Value> steps = it->second;
+        for (const auto& p : points) {
+            for (const char* phase : {"began", "ended"})
+                steps.push_back(platform::tbl({{"touch", platform::arr({std::round(p.x), std::round(p.y)})}, {"phase", phase}}));
+            steps.push_back(step("wait", 500));
+        }
+        steps.push_back(step("wait", 1000));
+        steps.push_back(step("dump-tree", screen + "_bodytap.json"));
+        auto t = platform::Table::make();
+        for (const auto& s : steps) t->append(s);
+        std::filesystem::remove_all(path("data"));
+        EXPECT_TRUE(hwcare::writeCareSave(path("data")));
+        play(screen + "_body", Value(t));
+        if (!platform::readFile(path(screen + "_bodytap.json"), text)) return fault(screen + ": the popup's body taps were not reached");
+        const std::string was = hwtour::behindPopups(tree), is = hwtour::behindPopups(platform::jsonDecode(text));
+        if (was != is) fault(screen + ": a tap on the popup's body changed what lies behind it [" + was + " became " + is + "]");
     }
 
     void report() {
@@ -531,8 +574,26 @@ struct TourPage {
     std::vector<TourRow> rows = {};
 };
 
+// The results popup's Replay button of the space flyer.
+constexpr double kReplayX = 565, kReplayY = 558;
+
 Value touchAt(double x, double y, const char* phase) {
     return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
+}
+
+// The states where an input once reached what lay behind: the buy-yard popup over the backyard's
+// trees, a care room with the egg's request bubble, a minigame after Replay (the wallet the results
+// showed stood over the quit button).
+std::vector<TourPage> frontTourPages() {
+    // Mr Zaru's tip over the yard closes by itself first.
+    const std::vector<Value> buyButton = {step("wait", 8000), touchAt(810, 110, "began"), touchAt(810, 110, "ended"), step("wait", 1200)};
+    // The how-to page's OK, the flyer left to fall until its results, their Replay.
+    const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 14000),
+                                       touchAt(kReplayX, kReplayY, "began"), touchAt(kReplayX, kReplayY, "ended"),
+                                       step("wait", 3000)};
+    return {{"Yards", "input_yards", false, {{"Buy a yard", "buy_yard_popup", buyButton}}},
+            {"Gauges", "input_gauges", false, {{"Food request in the playroom", "request_bubble"}}},
+            {"Minigame art", "input_minigame", false, {{"Space flyer", "after_replay", replay}}}};
 }
 
 // The gallery's pages, then the rows that answer otherwise with a downloader: the online steps'
@@ -543,6 +604,7 @@ std::vector<TourPage> tourPages() {
     const std::vector<Value> acceptTheOffer = {touchAt(570, 505, "began"), touchAt(570, 505, "ended"), step("wait", 4000)};
     out.push_back({"Online", "online_download", true,
                    {{"-10 content update", "offer"}, {"-10 content update", "downloading", acceptTheOffer}}});
+    for (auto& p : frontTourPages()) out.push_back(std::move(p));
     return out;
 }
 
@@ -612,6 +674,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             steps.push_back(step("screenshot", screen + ".png"));
             steps.push_back(step("dump-tree", screen + ".json"));
             screens.push_back(screen);
+            if (!tp.rows.empty()) reaching[screen] = steps;
             // A row whose scene closes the game on the back key ends the run; the next run
             // starts at the row after it.
             if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i].row) != std::end(kClosesTheGame)) break;
@@ -626,6 +689,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         size_t reached = 0;
         while (reached < screens.size() && check(screens[reached])) {
             checkWayOn(screens[reached]);
+            checkPopupBody(screens[reached]);
             ++reached;
         }
         if (r.code != 0 && reached == screens.size()) fault(base + ": the run failed: " + failureOf(r));

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/core/runtime.h"
+#include "platform/core/seams.h"
 #include "platform/display/touch.h"
 
 using namespace platform;
@@ -383,3 +384,132 @@ TEST_F(Touch, HitTestsFollowEveryKindOfChangeBelowCachedBounds) {
     EXPECT_EQ(hitsAt(595, 500), "p");
     EXPECT_EQ(hitsAt(650, 500), "");
 }
+
+// ---- One path: a modal layer takes touches and taps ----
+
+TEST_F(Touch, AModalObjectHoldsTapsAsWellAsTouches) {
+    struct Case {
+        const char* what;
+        bool frontTakesTouch, frontListensTap, frontModal, backTakesTouch;
+        const char* taps;  // who got the tap
+    };
+    const Case cases[] = {
+        {"nothing took the touch: the frontmost tap listener", false, false, false, false, "back"},
+        {"a front object took the touch without listening for taps: the tap goes on", true, false, false, false, "back"},
+        {"it took the touch and listens for taps itself", true, true, false, false, "front"},
+        {"a modal front object that listens for taps gets the tap first", false, true, true, false, "front"},
+        {"a modal front object takes both, listening or not", false, false, true, false, ""},
+        {"what took the touch lies behind: the front one's tap first", false, true, false, true, "front"},
+    };
+    for (const auto& c : cases) {
+        display::reset();
+        auto back = rect(nullptr, 100, 100, 100, 100, "back");
+        auto front = rect(nullptr, 100, 100, 100, 100, "front");
+        std::string taps;
+        back->addEventListener("touch", [&](const Value&) { return Value(c.backTakesTouch); });
+        back->addEventListener("tap", [&](const Value&) {
+            taps += "back";
+            return Value(true);
+        });
+        front->addEventListener("touch", [&](const Value&) { return Value(c.frontTakesTouch); });
+        if (c.frontListensTap)
+            front->addEventListener("tap", [&](const Value&) {
+                taps += "front";
+                return Value(true);
+            });
+        if (c.frontModal) display::input().setModal(front);
+        touch(TouchPhase::Began, 100, 100);
+        touch(TouchPhase::Ended, 100, 100);
+        EXPECT_EQ(taps, c.taps) << c.what;
+    }
+}
+
+TEST_F(Touch, AModalObjectTakesTouchesWithoutAListenerAndEndsWhenRemoved) {
+    auto back = rect(nullptr, 100, 100, 100, 100);
+    listen(back, "back");
+    auto scrim = rect(nullptr, 480, 320, 960, 640, "scrim");
+    display::input().setModal(scrim);
+    EXPECT_TRUE(touch(TouchPhase::Began, 100, 100));
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(seenJoined(), "");
+    scrim->removeSelf();
+    touch(TouchPhase::Began, 100, 100);
+    EXPECT_EQ(seenJoined(), "back");
+}
+
+// A runtime listener acting on a part of the screen asks whether the point is its own.
+TEST_F(Touch, APointIsARuntimeListenersOwnOnlyWhenNothingInFrontTookIt) {
+    struct Case {
+        const char* what;
+        const char* takes;  // "", "front", "behind", "child" (of the area), "modal"
+        double x;
+        bool own;
+    };
+    const Case cases[] = {
+        {"nothing took it", "", 100, true},
+        {"a button in front took it", "front", 100, false},
+        {"what took it lies behind the area", "behind", 100, true},
+        {"a part of the area took it", "child", 100, true},
+        {"a modal layer lies over the area", "modal", 100, false},
+        {"the point is outside the area", "", 300, false},
+    };
+    for (const auto& c : cases) {
+        display::reset();
+        const std::string takes = c.takes;
+        auto behind = rect(nullptr, 100, 100, 100, 100, "behind");
+        auto area = display::newGroup(nullptr);
+        area->name = "bubble";
+        auto cloud = rect(area, 100, 100, 80, 80, "cloud");
+        auto part = rect(area, 100, 100, 20, 20, "part");
+        auto front = rect(nullptr, 100, 100, 30, 30, "front");
+        for (auto& [o, name] : {std::pair{behind, std::string("behind")}, {part, std::string("child")}, {front, std::string("front")}})
+            o->addEventListener("touch", [&takes, name](const Value&) { return Value(takes == name); });
+        if (takes == "modal") display::input().setModal(rect(nullptr, 480, 320, 960, 640, "scrim"));
+        std::vector<bool> answers;
+        auto id = runtime().addEventListener("touch", [&](const Value& e) {
+            answers.push_back(display::input().isOwnPoint(area, e["x"].toNumber(), e["y"].toNumber(), false));
+            return Value();
+        });
+        touch(TouchPhase::Began, c.x, 100);
+        runtime().removeEventListener(id);
+        ASSERT_EQ(answers.size(), 1u) << c.what;
+        EXPECT_EQ(answers[0], c.own) << c.what;
+        (void)cloud;
+    }
+}
+
+#if HW_SEAM_CHECKS
+TEST_F(Touch, AnInputTwoUnrelatedHandlersBothActedOnIsReportedNamingBoth) {
+    std::vector<std::string> faults;
+    auto was = seams::setFaultHandler([&](const std::string& m) { faults.push_back(m); });
+    auto room = display::newGroup(nullptr);
+    room->name = "room";
+    auto button = rect(room, 100, 100, 60, 60, "bathroom");
+    auto bubble = rect(nullptr, 100, 100, 200, 200, "bubble");
+    bubble->toBack();  // the button stands in front of the bubble
+    button->addEventListener("touch", [](const Value&) { return Value(true); });
+    // Acts without asking: both the button and this listener acted on the touch.
+    auto id = runtime().addEventListener("touch", [](const Value&) { return Value(true); });
+    touch(TouchPhase::Began, 100, 100);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("room/bathroom"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("did not ask"), std::string::npos) << faults[0];
+    runtime().removeEventListener(id);
+    touch(TouchPhase::Cancelled, 100, 100);
+    // Two runtime listeners claiming the same point for two unrelated areas, both acting (the one
+    // behind asks first, before the front one's claim).
+    faults.clear();
+    button->removeSelf();
+    auto other = rect(nullptr, 100, 100, 200, 200, "gesture");
+    other->toBack();
+    for (const auto& area : {DisplayObjectPtr(other), DisplayObjectPtr(bubble)})
+        runtime().addEventListener("touch", [area](const Value& e) {
+            return Value(display::input().isOwnPoint(area, e["x"].toNumber(), e["y"].toNumber()));
+        });
+    touch(TouchPhase::Began, 100, 100);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("bubble"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("gesture"), std::string::npos) << faults[0];
+    seams::setFaultHandler(was);
+}
+#endif

@@ -162,17 +162,33 @@ TEST_F(ScrollTest, TakesOverAButtonsTouchOnceItMovesPastTheThreshold) {
     EXPECT_EQ(display::input().focus(1), nullptr);
 }
 
-TEST_F(ScrollTest, LeavesATouchAloneAlongALockedAxis) {
-    make();
-    Recorder release, events;
-    auto b = button(150, 50, release, events);
-    touch(TouchPhase::Began, 250, 150);
-    touch(TouchPhase::Moved, 290, 152);
-    touch(TouchPhase::Moved, 255, 150);
-    touch(TouchPhase::Ended, 255, 150);
-    EXPECT_EQ(release.count(), 1u);
-    EXPECT_EQ(pos(), 0);
-    EXPECT_TRUE(scroll.events.empty());
+// The tap dead zone is a distance on both axes: a row's touch slid past it is no tap, even along
+// the axis the list does not scroll (a mailbox row slid sideways).
+TEST_F(ScrollTest, ASlidePastTheDeadZoneEitherWayIsNoTap) {
+    struct Case {
+        const char* what;
+        double dx, dy;
+        size_t releases;
+    };
+    const Case cases[] = {
+        {"within the dead zone", 6, 6, 1},
+        {"sideways, along the locked axis", 40, 2, 0},
+        {"far sideways", 400, 0, 0},
+        {"down the list", 0, 40, 0},
+    };
+    for (const auto& c : cases) {
+        make();
+        Recorder release, events;
+        auto b = button(150, 50, release, events);
+        touch(TouchPhase::Began, 250, 150);
+        touch(TouchPhase::Moved, 250 + c.dx, 150 + c.dy);
+        touch(TouchPhase::Moved, 255, 150);
+        touch(TouchPhase::Ended, 255, 150);
+        EXPECT_EQ(release.count(), c.releases) << c.what;
+        EXPECT_EQ(view->getContentPosition().x, 0) << c.what << ": horizontal scrolling stays locked";
+        view->removeSelf();
+        b = nullptr;
+    }
 }
 
 TEST_F(ScrollTest, CancelsAChildThatTookTheTouchWithoutFocus) {

@@ -227,3 +227,51 @@ TEST(ExerciserRestart, APaidStepIsTheMoneyItsAnswersTook) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen as the game dumps it: the care scene in its room behind an open popup, the wallet.
+Value screen(const char* room, const char* coins, bool popup) {
+    auto n = [](const char* type, const char* name, std::initializer_list<double> b, std::vector<Value> kids = {}) {
+        Value v = tbl({{"type", type}, {"name", name}, {"isVisible", true}, {"alpha", 1}, {"bounds", arr({})}});
+        for (double x : b) v["bounds"].table()->append(x);
+        auto k = platform::Table::make();
+        for (auto& c : kids) k->append(c);
+        v.set("children", Value(k));
+        return v;
+    };
+    Value ok = n("image", "ok", {420, 380, 540, 430});
+    ok.set("touchable", true);
+    Value wallet = n("group", "coinDisplay", {700, 0, 960, 60}, {tbl({{"type", "text"}, {"text", coins}, {"isVisible", true}, {"alpha", 1},
+                                                                      {"bounds", arr({800, 10, 900, 50})}})});
+    std::vector<Value> top = {n("group", "Application", {0, 0, 960, 640}, {n("group", "uui", {0, 0, 960, 640}, {n("group", "vGame", {0, 0, 960, 640}, {n("group", room, {0, 0, 960, 640}, {n("image", "floor", {0, 0, 960, 640})})})})}),
+                              wallet};
+    if (popup)
+        top.push_back(n("group", "gActivePopups", {0, 0, 960, 640}, {n("group", "popup", {280, 160, 680, 480}, {n("image", "background", {280, 160, 680, 480}), ok})}));
+    return n("stage", "", {0, 0, 960, 640}, top);
+}
+
+TEST(ExerciserPopups, ATapOnAPopupsBodyThatChangesWhatLiesBehindIsCaught) {
+    double x = 0, y = 0;
+    EXPECT_FALSE(exercise::popupBodyTap(screen("kitchen", "1000", false), x, y)) << "no popup, nothing to tap";
+    ASSERT_TRUE(exercise::popupBodyTap(screen("kitchen", "1000", true), x, y));
+    EXPECT_TRUE(x > 280 && x < 680 && y > 160 && y < 480) << "on the body";
+    EXPECT_FALSE(x > 412 && x < 548 && y > 372 && y < 438) << "away from its button";
+    const Value game = tbl({{"view", "vGame"}, {"coins", 1000}, {"charms", 5}});
+    struct Case {
+        const char* what;
+        Value after, answer;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"nothing changed", screen("kitchen", "1000", true), game, false},
+        {"the room behind switched", screen("bathroom", "1000", true), game, true},
+        {"the wallet behind changed", screen("kitchen", "1025", true), game, true},
+        {"the game paid coins", screen("kitchen", "1000", true), tbl({{"view", "vGame"}, {"coins", 1025}, {"charms", 5}}), true},
+        {"the scene changed", screen("kitchen", "1000", true), tbl({{"view", "vNursery"}, {"coins", 1000}, {"charms", 5}}), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!exercise::popupTapFault(screen("kitchen", "1000", true), c.after, game, c.answer).empty(), c.fault) << c.what;
+}
+
+}  // namespace

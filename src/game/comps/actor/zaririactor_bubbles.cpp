@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace comps {
 
@@ -328,11 +329,14 @@ bool zaririactor::eggPrefTapped(const Value& event) {
     const double w = bubbleSprite->contentWidth(), h = bubbleSprite->contentHeight();
     if (w == 0 || h == 0) return false;
     const std::string phase = event["phase"].toString();
-    const auto local = bubbleSprite->contentToLocal(event["x"].toNumber(0), event["y"].toNumber(0));
+    const double x = event["x"].toNumber(0), y = event["y"].toNumber(0);
+    const auto local = bubbleSprite->contentToLocal(x, y);
     // The sprite's local origin is its centre.
     const bool inside = std::fabs(local.x) <= w / 2 && std::fabs(local.y) <= h / 2;
+    // The runtime hears every touch: only one that nothing in front of the bubble took is its own.
+    auto& input = disp::input();
     if (phase == "began") {
-        if (inside) prefTapStart_ = std::make_pair(local.x, local.y);
+        if (inside && input.isOwnPoint(bubbleSprite, x, y, false)) prefTapStart_ = std::make_pair(local.x, local.y);
         else prefTapStart_.reset();
         return false;
     }
@@ -348,6 +352,8 @@ bool zaririactor::eggPrefTapped(const Value& event) {
     };
     std::weak_ptr<data::models::modelEgg> weakEgg = model_;
     if (dx >= number("EGGPREF_HORIZONTAL_SWIPE_MIN", 60) && dy <= number("EGGPREF_VERTICAL_SWIPE_MAX", 40)) {
+        // The swipe is the bubble's when its start still is.
+        if (!input.isOwnPoint(bubbleSprite, event["xStart"].toNumber(x), event["yStart"].toNumber(y))) return false;
         clearNav();
         trackTimer("eggPrefTapped", 100, [weakEgg] {
             auto egg = weakEgg.lock();
@@ -356,7 +362,7 @@ bool zaririactor::eggPrefTapped(const Value& event) {
         });
         return true;
     }
-    if (!inside) return false;
+    if (!inside || !input.isOwnPoint(bubbleSprite, x, y)) return false;
     if (auto* hh = host()) hh->enableInputBlock();
     clearNav();
     trackTimer("eggPrefTapped", 100, [weakEgg] {

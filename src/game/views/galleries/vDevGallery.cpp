@@ -385,6 +385,13 @@ bool vDevGallery::Entry::enter() const {
     auto app = qvl1100::APP();
     if (!app) return false;
     registerModules();
+    // A popup a row left open holds every touch and tap over the screen: the gallery opens with
+    // none left (queued ones dropped, open ones closed), or its rows could not be reached.
+    for (auto q = popups::queueLayer(); q->numChildren() > 0;) q->child(1)->removeSelf();
+    auto layer = popups::activeLayer();
+    for (int i = layer->numChildren(); i >= 1; --i)
+        if (auto p = std::dynamic_pointer_cast<popups::Popup>(layer->child(i)); p && !p->destroyed && p->close)
+            p->close(platform::tbl({{"force", true}}));
     // A developer view outside the view tiers: entered without the history collapse.
     app->gotoView(kModulePath, platform::tbl({{"noCollapse", true}}));
     return true;

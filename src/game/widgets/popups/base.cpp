@@ -13,6 +13,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/seams.h"
 #include "platform/display/content.h"
+#include "platform/display/touch.h"
 #include "platform/widgets/widget.h"
 
 namespace popups {
@@ -388,6 +389,8 @@ PopupPtr create(const Value& templ, const Value& arguments) {
         scrim->setFillColor(0, 0, 0, 1);
         scrim->setAlpha(kit::tuning("stopBGAlpha"));
         scrim->setHitTestable(true);
+        // Modal: it holds taps as well as touches, so nothing behind the popup answers either.
+        platform::display::input().setModal(scrim);
         scrim->addEventListener("touch", [weak, callArgs](const Value& e) -> Value {
             auto p = weak.lock();
             if (!p) return true;
