@@ -56,17 +56,18 @@ TEST_F(HatchwellAdoptionGallery, CodesRenameAndInvitation) {
     for (const char* shot : {"basket_offer.png", "basket_armed.png", "basket_bought.png", "code_friend_typed.png", "code_egg_typed.png", "rename_typed.png", "rename_armed.png", "invite.png",
                              "invite_shop.png"})
         EXPECT_TRUE(std::filesystem::exists(path(shot))) << shot;
-    // The code entry's OK looks disabled until the code is whole: darkened to 0.75 of its
-    // enabled look, while the cancel button beside it keeps its colour (the popup rises by 100
-    // once the field has the focus).
+    // The code entry's OK looks off until the code is whole: greyed and faded (its colour nearly
+    // gone, against the lively enabled look), while the cancel button beside it keeps its colour
+    // (the popup rises by 100 once the field has the focus).
     platform::render::Pixels empty, typed;
     ASSERT_EQ(platform::render::readPngFile(path("code_friend_empty.png"), empty), 1);
     ASSERT_EQ(platform::render::readPngFile(path("code_friend_typed.png"), typed), 1);
-    for (int c = 0; c < 3; ++c) {
-        const double ok = double(empty.at(520, 490)[c]) / std::max<int>(1, typed.at(520, 390)[c]);
-        EXPECT_NEAR(ok, 0.75, 0.04) << "channel " << c;
-        EXPECT_EQ(empty.at(360, 490)[c], typed.at(360, 390)[c]) << "cancel, channel " << c;
-    }
+    auto chroma = [](const platform::render::Pixels& p, int x, int y) {
+        const auto* c = p.at(x, y);
+        return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+    };
+    EXPECT_LT(chroma(empty, 520, 490) * 2, chroma(typed, 520, 390)) << "the OK short of a code is greyed";
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(empty.at(360, 490)[c], typed.at(360, 390)[c]) << "cancel, channel " << c;
     std::string shop;
     ASSERT_TRUE(platform::readFile(path("invite_shop_tree.json"), shop));
     EXPECT_NE(shop.find("bg_type"), std::string::npos) << "the shop for the shared egg";
