@@ -34,6 +34,7 @@ struct WalletLoan {
     std::weak_ptr<platform::Group> parent;
     double x = 0, y = 0;
     bool lent = false;
+    bool houseVeiled = false;  // the coin panel, hidden while the popup has the wallet
 };
 
 }  // namespace
@@ -132,6 +133,12 @@ popups::PopupPtr create(const Value& o) {
              const auto local = p->contentToLocal(at.x, at.y);
              w->setPosition(local.x, local.y);
              w->toFront();
+             // Only the charms count here: the coin panel, shown or sliding away to its parked place
+             // (in the popup's frame, only partly off the right edge), would stand beside them.
+             if (auto& house = app->coind->housec.g; house && house->isVisible()) {
+                 house->setVisible(false);
+                 loan->houseVeiled = true;
+             }
              app->coind->showBank(false);
              return {};
          })},
@@ -140,6 +147,8 @@ popups::PopupPtr create(const Value& o) {
              auto app = game::context();
              if (!loan->lent || !app || !app->coind || !app->coind->ui) return {};
              loan->lent = false;
+             if (loan->houseVeiled && app->coind->housec.g) app->coind->housec.g->setVisible(true);
+             loan->houseVeiled = false;
              app->coind->hideBank();
              auto& w = app->coind->ui;
              if (auto parent = loan->parent.lock()) parent->insert(w);
