@@ -116,7 +116,9 @@ void weatherParticle::loadMaterial(const MaterialInfo* m) {
     material = nullptr;
     auto sheet = m->sheet();
     if (!sheet) return;
-    const int frame = m->frame > 0 ? m->frame : static_cast<int>(util::random(look.frames));
+    // From the platform's generator, as the emitter's other picks: which particles load a new
+    // look is its own chance, and a draw here would shift the game's stream (the eggs' ids) by it.
+    const int frame = m->frame > 0 ? m->frame : look.frames > 1 ? static_cast<int>(util::original_random(look.frames)) : 1;
     if (look.isSprite) {
         platform::Value rec = look.record();
         auto sprite = display::newSprite(parent, sheet, rec["sequencedata"]);
