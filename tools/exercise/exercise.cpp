@@ -415,6 +415,15 @@ private:
         const Value tree = platform::jsonDecode(text);
         double x = 0, y = 0;
         if (!exercise::popupBodyTap(tree, x, y) || !popupsChecked_.insert(screen_.signature).second) return;
+        // The popup settled first: what its opening does to the screen behind (the wallet it
+        // borrows, say) is not the tap's doing.
+        log_.push_back("# popup settles");
+        send(tbl({{"wait", 800}}));
+        look();
+        endInput();
+        if (closed_ || !platform::readFile(dir_ + "/tree.json", text)) return;
+        const Value settled = platform::jsonDecode(text);
+        if (!exercise::popupBodyTap(settled, x, y)) return;
         const Value before = report_;
         log_.push_back("# popup body tap");
         tap(x, y, 600);
@@ -422,7 +431,7 @@ private:
         endInput();
         if (closed_) return;
         platform::readFile(dir_ + "/tree.json", text);
-        if (const std::string f = exercise::popupTapFault(tree, platform::jsonDecode(text), before, report_); !f.empty()) fail(f);
+        if (const std::string f = exercise::popupTapFault(settled, platform::jsonDecode(text), before, report_); !f.empty()) fail(f);
     }
     std::set<std::string> popupsChecked_;
 
