@@ -77,10 +77,6 @@ const std::vector<Finding> kJourneyOpen = {
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "first-day-23-meters", "overlap", "zaririactor / zaruBubble"},
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "first-day-24-insta-hatch-tooltip", "overlap", "zaririactor / zaruBubble"},
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "first-day-25-insta-hatch", "overlap", "zaririactor / zaruBubble"},
-    {"es", "first-day-29-hatch-2", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
-    {"it", "first-day-29-hatch-2", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
-    {"es", "first-day-30-hatch-3", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
-    {"it", "first-day-30-hatch-3", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
     {"en de es fr it ja ko nb pt zh_Hant", "first-day-36-tutorial-over", "overlap", "zaririactor / zaruBubble"},
     {"en ja nb", "online-world-31-nursery", "overlap", "backDoor / zaruBubble"},
     {"ko", "returning-days-12-hood-again", "overlap", "backyardBuilding / zaruBubble"},
@@ -170,4 +166,9 @@ const std::vector<Finding> kJourneyOpen = {
     {"fr", "returning-days-3-07-golden-egg-tapped", "overlap", "zaririactor / zaruBubble"},
     {"fr", "returning-days-3-08-golden-egg-left", "overlap", "zaririactor / banner"},
     {"fr", "returning-days-3-08-golden-egg-left", "overlap", "zaririactor / zaruBubble"},
+    // Spanish and Italian: the hatch's stage prize words under the scrapbook picture.
+    {"es", "first-day-29-hatch-2", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
+    {"it", "first-day-29-hatch-2", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
+    {"es", "first-day-30-hatch-3", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
+    {"it", "first-day-30-hatch-3", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
 };
