@@ -59,6 +59,7 @@ const std::vector<Finding> kJourneyOpen = {
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "returning-days-3-08-golden-egg-left", "overlap", "backDoor / a basket: 1"},
     // The backyard: the creature's menu buttons on the corners of its box; the wallet slid in over the
     // yard's add button.
+    {"en de es it ja ko nb pt zh_Hans zh_Hant", "returning-days-08-backyard-later", "overlap", "critter / group"},
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "returning-days-09-creature", "overlap", "critter / group"},
     {"en de es it ja ko nb pt zh_Hans zh_Hant", "returning-days-10-homeland", "overlap", "group / housec"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
