@@ -218,8 +218,8 @@ void vBadgeBox::init(const Value& options) {
     bclose = widgets::Button::create(tbl({{"defaultFile", "art/books/btn_close.png"},
                                           {"parent", Value(std::static_pointer_cast<platform::Object>(g))},
                                           {"onRelease", releaseGoesViaLoad("PREV")}}));
-    // Inside the corner, clear of its star.
-    if (bclose && tr) bclose->setPosition(tr->x() - cw / 2, tr->y() + ch / 8);
+    // Inside the corner, between its star and the top row's last badge (touching neither).
+    if (bclose && tr) bclose->setPosition(tr->x() - cw / 2 + 24, tr->y() + ch / 8);
 }
 
 Value vBadgeBox::badgeTouch(const std::string& id, const Value& event) {
