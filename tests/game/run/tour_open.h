@@ -10,21 +10,9 @@ const std::vector<const char*> kStillOpen = {
     // Seen since a popup holds taps as well as touches and the gallery opens with none left: a row
     // used to leave its popup open, the tour's next taps went through it to the gallery, and the
     // screens after it stood under that popup, out of the checks.
-    // The badge box's names stand under the next row's badge pictures.
-    "tour_books_badge_box: text-covered: badgeName / eggbuddies",
-    "tour_books_badge_box: text-covered: badgeName / collectathon",
-    "tour_books_badge_box: text-covered: badgeName / heart3x",
-    "tour_books_badge_box: text-covered: badgeName / ooohshiny",
-    "tour_books_badge_box: text-covered: badgeName / creaturecollector",
-    "tour_books_badge_box: text-covered: badgeName / bundleup",
-    "tour_books_badge_box: text-covered: badgeName / healthybody",
-    "tour_books_badge_box: text-covered: badgeName / happyhome",
-    "tour_books_badge_box: text-covered: badgeName / wellbehaved",
-    "tour_books_badge_box: text-covered: badgeName / dreamweaver",
-    // The hatch dialog opened by these rows offers nothing to touch a second after the back key.
+    // The hatch dialog's sequence takes no back key, and a second after it the continue button
+    // has not faded in yet: nothing to touch until the script reaches it.
     "tour_dialogs_forcehatch: after the back key: no way on",
-    "tour_dialogs_hatch_skipgrow: after the back key: no way on",
-    "tour_dialogs_hatch_instahatch: after the back key: no way on",
     // The referral meter's row leaves the HUD panel and what it opened over the gallery.
     "tour_hud_pieces: row \"report card\" could not be reached again after row \"referral meter\"",
 };
