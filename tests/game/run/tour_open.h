@@ -13,6 +13,4 @@ const std::vector<const char*> kStillOpen = {
     // The hatch dialog's sequence takes no back key, and a second after it the continue button
     // has not faded in yet: nothing to touch until the script reaches it.
     "tour_dialogs_forcehatch: after the back key: no way on",
-    // The referral meter's row leaves the HUD panel and what it opened over the gallery.
-    "tour_hud_pieces: row \"report card\" could not be reached again after row \"referral meter\"",
 };
