@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace microgames {
 
@@ -163,7 +164,9 @@ bool mgCombos::touch(const Value& event) {
     if (phase == "began") {
         const bool may = mayTrack();
         touchBegan();
-        if (may && actor->isOver(x, y)) {
+        // The runtime hears every touch: a stroke is the egg's only where nothing in front of it
+        // (an open shelf, a popup) took the touch.
+        if (may && actor->isOver(x, y) && disp::input().isOwnPoint(actor->group(), x, y, false)) {
             startx = lastx = x;
             starty = lasty = y;
             tracking = true;
@@ -196,11 +199,15 @@ bool mgCombos::touch(const Value& event) {
     return false;
 }
 
+bool mgCombos::ownStroke() const {
+    return actor && disp::input().isOwnPoint(actor->group(), startx, starty);
+}
+
 void mgCombos::strokeEnded() {
     // The window may have closed while the finger was down: such a stroke counts for nothing.
     if (stage == Waiting) {
         if (!actor || actor->isOver(endx, endy)) return;
-        if (judge(moved, true, minDistance, minPercentage).action.empty()) return;
+        if (judge(moved, true, minDistance, minPercentage).action.empty() || !ownStroke()) return;
         movelist = {"jump"};
         stage = Animating;
         Value list = platform::arr({"jump"});
@@ -209,7 +216,7 @@ void mgCombos::strokeEnded() {
     }
     if (stage != ComboWindow) return;
     const Move m = judge(moved, false, minDistance, minPercentage);
-    if (!m.action.empty()) chainMove(m);
+    if (!m.action.empty() && ownStroke()) chainMove(m);
 }
 
 void mgCombos::chainMove(const Move& m) {

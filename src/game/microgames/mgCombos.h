@@ -64,7 +64,7 @@ public:
     void start() override;
     void stop() override;
     bool isStarted() const override { return stage != Off; }
-    // A runtime touch event; never takes it.
+    // A runtime touch event; never takes it. Acts only on a touch nothing in front of the egg took.
     bool touch(const platform::Value& event);
     void comboAnimDone(const platform::Value& event);
     void calculateAndScore();
@@ -76,6 +76,8 @@ protected:
 
 private:
     bool mayTrack() const;
+    // Whether the stroke's start is still the egg's: nothing in front of it took the touch since.
+    bool ownStroke() const;
     void strokeEnded();
     void chainMove(const Move& m);
     void finish(const platform::TextObjectPtr& label, bool endedFirst);

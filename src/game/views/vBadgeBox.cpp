@@ -40,6 +40,8 @@ namespace {
 constexpr const char* kFrames = "art/menus/achievements/frame";
 constexpr const char* kBackground = "art/menus/achievements/bg_achievement.jpg";
 constexpr double kBackgroundStep = 720;
+// Below a row of badges: the height of a name under them.
+constexpr double kNameRoom = 24;
 
 double B(const char* key, double fallback) { return data::balancing::number(key, fallback); }
 
@@ -137,9 +139,11 @@ void vBadgeBox::init(const Value& options) {
     if (bl) bl->toFront();
     if (br) br->toFront();
 
-    // The grid: five columns between the top corners, square cells.
+    // The grid: five columns between the top corners, square cells, each row with room under its
+    // badges for their names (clear of the next row's pictures).
     const double left = cw, right = as.screen.width - cw;
     const double cell = (right - left) / kColumns;
+    const double rowStep = cell + kNameRoom;
     const double firstRow = ch / 2 + 0.667 * ch;
     auto t = tracker();
     const Value all = addons::addonAchievementTracker::badges();
@@ -161,7 +165,7 @@ void vBadgeBox::init(const Value& options) {
             if (!b.button) return;
             b.button->name = id;
             const double x = col * cell + left + def["boxOffset"]["x"].toNumber(0) + b.button->width() / 2;
-            const double y = row * cell + firstRow + def["boxOffset"]["y"].toNumber(0);
+            const double y = row * rowStep + firstRow + def["boxOffset"]["y"].toNumber(0);
             b.button->setPosition(x, y);
             scrollHeight = std::max(scrollHeight, y + firstRow);
             // The badge's name under it, so a silhouette says what it stands for.

@@ -111,6 +111,24 @@ bool inFront(const DisplayObject& a, const DisplayObject& b) {
     return false;
 }
 
+// Offers event to each of hits with a `what` listener, front to back, until one answers true
+// (answered) or a modal object is reached: that one takes it. Null when none took it.
+DisplayObjectPtr offer(const TouchInput& in, const std::vector<DisplayObjectPtr>& hits, const char* what, Value& event,
+                       bool& answered) {
+    for (const auto& o : hits) {
+        if (o->isRemoved()) continue;
+        if (o->hasEventListener(what)) {
+            event.set("target", Value(o));
+            if (o->dispatchUntilHandled(event).truthy()) {
+                answered = true;
+                return o;
+            }
+        }
+        if (in.isModal(*o)) return o;
+    }
+    return nullptr;
+}
+
 #if HW_SEAM_CHECKS
 // "vGame/nav/bathroom": the names (or kinds) of o and the groups above it, up to the stage.
 std::string describe(const DisplayObject& o) {
@@ -213,21 +231,9 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
         hitTest(root, x, y, hits_);
         auto hits = std::move(hits_);  // listeners may touch again
         hits_.clear();
-        for (auto& o : hits) {
-            if (o->isRemoved()) continue;
-            if (o->hasEventListener("touch")) {
-                event.set("target", Value(o));
-                if (o->dispatchUntilHandled(event).truthy()) {
-                    handled = d.answered = true;
-                    d.taker = o;
-                    break;
-                }
-            }
-            if (isModal(*o)) {
-                handled = true;
-                d.taker = o;
-                break;
-            }
+        if (auto o = offer(*this, hits, "touch", event, d.answered)) {
+            handled = true;
+            d.taker = o;
         }
     }
     DisplayObjectPtr taker = d.taker.lock();
@@ -339,21 +345,9 @@ bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObje
     d.y = y;
     d.taker = touchTaker;
     bool handled = false;
-    for (auto& o : hits) {
-        if (o->isRemoved()) continue;
-        if (o->hasEventListener("tap")) {
-            event.set("target", Value(o));
-            if (o->dispatchUntilHandled(event).truthy()) {
-                handled = d.answered = true;
-                d.taker = o;
-                break;
-            }
-        }
-        if (isModal(*o)) {
-            handled = true;
-            d.taker = o;
-            break;
-        }
+    if (auto o = offer(*this, hits, "tap", event, d.answered)) {
+        handled = true;
+        d.taker = o;
     }
     event.set("target", Value());
     if (dispatchRuntime(std::move(d), event)) handled = true;

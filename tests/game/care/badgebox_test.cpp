@@ -157,7 +157,8 @@ TEST_F(BadgeBox, ThePopupsGoalShowsEveryLineAboveTheRewards) {
     }
 }
 
-// Each badge, a silhouette until it is pinned, carries its name under it, within its column.
+// Each badge, a silhouette until it is pinned, carries its name under it, within its column and
+// clear of the next row's badges.
 TEST_F(BadgeBox, EveryBadgeShowsItsNameUnderIt) {
     auto b = box();
     ASSERT_TRUE(b);
@@ -169,6 +170,11 @@ TEST_F(BadgeBox, EveryBadgeShowsItsNameUnderIt) {
         const auto lb = badge.label->contentBounds(), bb = badge.button->contentBounds();
         EXPECT_GE(lb.yMin, bb.yMax - 1) << id << ": under the badge";
         EXPECT_LE(lb.width(), cell) << id << ": within its column";
+        for (const auto& [other, o] : b->achievements) {
+            const auto ob = o.button->contentBounds();
+            const bool meet = lb.xMin < ob.xMax && ob.xMin < lb.xMax && lb.yMin < ob.yMax && ob.yMin < lb.yMax;
+            EXPECT_FALSE(meet && other != id) << id << "'s name under the badge " << other;
+        }
     }
 }
 

@@ -23,3 +23,31 @@ TEST_F(AppFixture, TheBackKeyAnswersWhatLiesInFrontFirst) {
     run(600);
     EXPECT_FALSE(popups::getActivePopup());
 }
+
+// A dialog's scrim holds taps as well as touches: a finger on the dialog's body, away from its
+// buttons, reaches nothing that listens for taps behind it (the gallery's rows, a scene's boxes).
+TEST_F(AppFixture, AFingerOnADialogsBodyReachesNothingBehindIt) {
+    int taps = 0, touches = 0;
+    auto& as = AS();
+    auto behind = platform::display::newRect(nullptr, as.content.centerX, as.content.centerY, as.width, as.height);
+    behind->addEventListener("tap", [&](const Value&) -> Value {
+        ++taps;
+        return true;
+    });
+    behind->addEventListener("touch", [&](const Value&) -> Value {
+        ++touches;
+        return true;
+    });
+    auto d = comps::dialogOf(addons::addonDialog::openDialog(
+                                 tbl({{"title", "over"}, {"text", "a body"}, {"buttons", platform::arr({"ok"})}}))
+                                 .dialog);
+    ASSERT_TRUE(d);
+    run(600);
+    const auto b = d->gui->contentBounds();
+    tap((b.xMin + b.xMax) / 2, b.yMin + (b.yMax - b.yMin) / 4);
+    run(300);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(touches, 0);
+    EXPECT_FALSE(d->destroyed()) << "the body is no button";
+    behind->removeSelf();
+}

@@ -13,6 +13,7 @@
 #include "game/addons/addonVideoAds.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/popups/base.h"
+#include "game/popups/nrDoctor.h"
 #include "game/popups/nrNewsLocal.h"
 #include "game/services/ui/pinchZoom.h"
 #include "game/views/vNestaraCentral.h"
@@ -102,6 +103,45 @@ TEST_F(HubScene, AFingerOnTheDoctorOpensItOnlyWithAHealthyEgg) {
         }
         p->close(tbl({{"force", true}}));
         run(600);
+    }
+}
+
+// The doctor's tabs stand over the hub, which takes taps too (the avatar's box opens the profile):
+// with that box under a tab, a finger on the tab turns the doctor's page and reaches nothing behind.
+TEST_F(HubScene, AFingerOnADoctorTabReachesTheTabNotTheHubBehindIt) {
+    if (auto house = data::models::sessionHouse())
+        for (int basket = 2; basket <= 3; ++basket)
+            app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Tab"}, {"eggtype", "normal"}}),
+                                    [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+    user()->data["nestara"].set("userName", "Tansy");
+    auto hub = open();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(hub->avatarBox) << "the avatar's box for a player with an online name";
+    const auto* doctor = hub->building("btn_doctor");
+    ASSERT_TRUE(doctor);
+    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
+    const auto [dx, dy] = middle(*doctor);
+    finger(platform::display::TouchPhase::Began, dx, dy, 1);
+    finger(platform::display::TouchPhase::Ended, dx, dy, 1);
+    run(600);
+    const auto p = popup();
+    ASSERT_TRUE(p && p->id.toString() == "nrDoctor");
+    for (const int tab : {3, 2}) {
+        SCOPED_TRACE(tab);
+        auto row = p->childNamed("buttons");
+        auto t = p->childNamed("tab" + std::to_string(tab));
+        if (!t && row) t = popups::child(*row, "tab" + std::to_string(tab));
+        ASSERT_TRUE(t && t->isVisible());
+        const auto b = t->contentBounds();
+        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        const auto at = hub->avatarBox->parent()->contentToLocal(x, y);
+        hub->avatarBox->setPosition(at.x, at.y);
+        finger(platform::display::TouchPhase::Began, x, y, 1);
+        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        run(1500);
+        EXPECT_EQ(popups::nrDoctor::currentTab(), tab) << "the tab took the finger";
+        EXPECT_EQ(popup(), p) << "the doctor still open";
+        EXPECT_EQ(app->getCurrentView()->name, "vNestaraCentral") << "the avatar's box behind got nothing";
     }
 }
 

@@ -171,13 +171,19 @@ TEST_F(Combos, TheJumpAloneEarnsNothingAndTheMaximumEndsTheCombo) {
     EXPECT_EQ(c->stage, mgCombos::Waiting);
 }
 
-// No gesture is tracked for an egg asleep, too young or of the tutorial; a drag microgame stops
-// the combos mid-window (nothing scored) and they wait again once it is cleared.
+// No gesture is tracked for an egg asleep, too young or of the tutorial, nor under the open shelf
+// (its catcher takes every touch over the egg, so a swipe there is the shelf's); a drag microgame
+// stops the combos mid-window (nothing scored) and they wait again once it is cleared.
 TEST_F(Combos, WhenThereAreNoCombos) {
     record({"evtComboStarted", "evtComboEnded"});
     give("clsockstick", "hygene", 1);
     egg->data.set("growthStage", 2);
+    // A jump's window long enough for the shelf to open and the sock to reach the egg in it.
+    Value b = data::balancing::B();
+    const Value window = b["GESTURE_JUMP_COMBO_WINDOW"];
+    b.set("GESTURE_JUMP_COMBO_WINDOW", 4000);
     enter("bathroom");
+    b.set("GESTURE_JUMP_COMBO_WINDOW", window);
     auto c = combos();
     ASSERT_TRUE(c);
     struct Case {
@@ -189,6 +195,10 @@ TEST_F(Combos, WhenThereAreNoCombos) {
         {"tutorial egg", [&] { egg->data.set("eggtype", "tutorial"); }, [&] { egg->data.set("eggtype", "normal"); }},
         {"asleep", [&] { egg->sleep(); }, [&] { egg->idle(); }},
         {"disabled", [&] { c->enabled = false; }, [&] { c->enabled = true; }},
+        {"under the open shelf", [&] { openTab("hygene"); }, [&] {
+             shelf()->panel->close();
+             run(700);
+         }},
     };
     for (const auto& k : cases) {
         k.set();
@@ -198,16 +208,17 @@ TEST_F(Combos, WhenThereAreNoCombos) {
         k.undo();
         run(50);
     }
-    openTab("hygene");
+    ASSERT_FALSE(shelf()->panel->isopen);
     swipeUpOffTheEgg();
-    ASSERT_EQ(seen("evtComboStarted"), 1);
+    ASSERT_EQ(seen("evtComboStarted"), 1) << "the shelf closed";
     until(mgCombos::ComboWindow);
+    openTab("hygene");
     const auto at = eggPoint();
     dragItem("clsockstick", {{at.x + 150, at.y}, {at.x, at.y}}, false);
     ASSERT_TRUE(s->mg);
     EXPECT_EQ(c->stage, mgCombos::Off);
-    run(2000);
-    EXPECT_EQ(seen("evtComboEnded"), 0) << "the stopped window scores nothing";
+    run(4500);
+    EXPECT_EQ(seen("evtComboEnded"), 0) << "the stopped window scores nothing, past its end too";
     step(TouchPhase::Ended, at.x, at.y);
     run(100);
     EXPECT_FALSE(s->mg);

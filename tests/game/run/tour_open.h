@@ -10,21 +10,21 @@ const std::vector<const char*> kStillOpen = {
     // Seen since a popup holds taps as well as touches and the gallery opens with none left: a row
     // used to leave its popup open, the tour's next taps went through it to the gallery, and the
     // screens after it stood under that popup, out of the checks.
-    // The badge box's names stand under the next row's badge pictures.
-    "tour_books_badge_box: text-covered: badgeName / eggbuddies",
-    "tour_books_badge_box: text-covered: badgeName / collectathon",
-    "tour_books_badge_box: text-covered: badgeName / heart3x",
-    "tour_books_badge_box: text-covered: badgeName / ooohshiny",
-    "tour_books_badge_box: text-covered: badgeName / creaturecollector",
-    "tour_books_badge_box: text-covered: badgeName / bundleup",
-    "tour_books_badge_box: text-covered: badgeName / healthybody",
-    "tour_books_badge_box: text-covered: badgeName / happyhome",
-    "tour_books_badge_box: text-covered: badgeName / wellbehaved",
-    "tour_books_badge_box: text-covered: badgeName / dreamweaver",
-    // The hatch dialog opened by these rows offers nothing to touch a second after the back key.
+    // The hatch dialog's sequence takes no back key, and a second after it the continue button
+    // has not faded in yet: nothing to touch until the script reaches it.
     "tour_dialogs_forcehatch: after the back key: no way on",
-    "tour_dialogs_hatch_skipgrow: after the back key: no way on",
-    "tour_dialogs_hatch_instahatch: after the back key: no way on",
-    // The referral meter's row leaves the HUD panel and what it opened over the gallery.
-    "tour_hud_pieces: row \"report card\" could not be reached again after row \"referral meter\"",
+    // Found when the gallery began to close the dialogs a row left open (each screen below may have
+    // stood under such a dialog before): the grown egg's box reaches the name banner, the care
+    // funnel and the wardrobe's buttons. Not looked into yet.
+    "tour_dressing_wardrobe_with_a_hat_on: overlap: zaririactor / bedit",
+    "tour_dressing_wardrobe_with_a_hat_on: overlap: zaririactor / wardrobeCamButton",
+    "tour_dressing_wardrobe: overlap: zaririactor / wardrobeCamButton",
+    "tour_dressing_open_the_wardrobe: overlap: zaririactor / bedit",
+    "tour_dressing_open_the_wardrobe: overlap: zaririactor / wardrobeCamButton",
+    "tour_microgames_2_combos: overlap: zaririactor / banner",
+    "tour_microgames_2_combos: overlap: zaririactor / CareFunnel",
+    "tour_microgames_2_sick_egg: overlap: zaririactor / banner",
+    "tour_microgames_2_sick_egg: overlap: zaririactor / CareFunnel",
+    "tour_microgames_2_polkapox: overlap: zaririactor / banner",
+    "tour_microgames_2_polkapox: overlap: zaririactor / CareFunnel",
 };

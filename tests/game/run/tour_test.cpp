@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -149,6 +150,37 @@ std::string slug(const std::string& s) {
 
 Value step(const char* k, Value v) { return platform::tbl({{k, std::move(v)}}); }
 
+// ---- The developer gallery's pages, opened by the tour ----
+
+void openPage(std::vector<Value>& s, const std::string& page) {
+    s.push_back(step("key", "f9"));
+    s.push_back(step("wait", 800));
+    if (!page.empty()) {
+        s.push_back(step("tap-text", page + " >"));
+        s.push_back(step("wait", 800));
+    }
+}
+
+Value list(const std::vector<Value>& s) {
+    auto t = platform::Table::make();
+    for (const auto& x : s) t->append(x);
+    return Value(t);
+}
+
+// The returning player goes past the title at once; the gallery opens over whatever shows.
+std::vector<Value> fromTitle() { return {step("wait", 1500)}; }
+
+// Rows whose scene stands where the back key closes the game: the animation viewer is one of the
+// views at the root of the game's back history, as the title is.
+const std::string kClosesTheGame[] = {"Animation viewer"};
+bool closesTheGame(const std::string& row) {
+    return std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), row) != std::end(kClosesTheGame);
+}
+
+Value touchAt(double x, double y, const char* phase) {
+    return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
+}
+
 // The game's languages, each touring every page and walk.
 using hwtour::kLanguages;
 
@@ -238,35 +270,65 @@ protected:
         if (hwtour::waysOn(platform::jsonDecode(text)).empty()) fault(screen + ": after the back key: no way on");
     }
 
-    // The steps that reach each screen of a row run on its own (a listed row).
-    std::map<std::string, std::vector<Value>> reaching;
+    // A screen of the tour with a popup open: the points on its body, away from its controls
+    // (over the scene's controls behind it), its tour row and the steps from that row's screen.
+    struct PopupBody {
+        std::string screen, row;
+        std::vector<Value> then;
+        std::vector<hwtour::Point2> points;
+    };
+    std::vector<PopupBody> popups;
 
-    // A screen with a popup open, reached again by its own steps: taps on the popup's body away
-    // from its controls (over the scene's controls behind it) leave the scene, its room and the
-    // wallet behind it as they were.
-    void checkPopupBody(const std::string& screen) {
-        std::string text;
-        auto it = reaching.find(screen);
-        if (it == reaching.end() || !platform::readFile(path(screen + ".json"), text)) return;
-        const Value tree = platform::jsonDecode(text);
-        const auto points = hwtour::popupBodyPoints(tree);
-        if (points.empty()) return;
-        std::vector<Value> steps = it->second;
-        for (const auto& p : points) {
-            for (const char* phase : {"began", "ended"})
-                steps.push_back(platform::tbl({{"touch", platform::arr({std::round(p.x), std::round(p.y)})}, {"phase", phase}}));
-            steps.push_back(step("wait", 500));
+    // Notes the popup the screen left open, for popupBodyTaps.
+    void notePopup(const std::string& screen, const std::string& row, const std::vector<Value>& then) {
+        const auto points = hwtour::popupBodyPoints(readTree(screen + ".json"));
+        if (!points.empty()) popups.push_back({screen, row, then, points});
+    }
+
+    // Every popup noted, reached again from the page's rows: once it settled (the scene behind it
+    // comes to rest too), taps on its body leave the scene, its room, the wallet and the save
+    // behind it as they were. The popups run in turn in one run, each closed by the back key as the
+    // tour does; one run each where a row leaves the gallery out of reach (each alone).
+    void popupBodyTaps(const std::string& page, bool alone, const std::function<bool()>& save) {
+        size_t next = 0;
+        while (next < popups.size()) {
+            std::filesystem::remove_all(path("data"));
+            EXPECT_TRUE(save());
+            auto steps = fromTitle();
+            size_t last = next;
+            for (size_t i = next; i < popups.size(); ++i, last = i) {
+                const PopupBody& p = popups[i];
+                openPage(steps, page);
+                steps.push_back(step("tap-text", p.row));
+                steps.push_back(step("wait", 3500));
+                for (const auto& t : p.then) steps.push_back(t);
+                steps.push_back(step("wait", 800));
+                steps.push_back(step("dump-tree", p.screen + "_bodyseen.json"));
+                for (const auto& at : p.points) {
+                    for (const char* phase : {"began", "ended"}) steps.push_back(touchAt(std::round(at.x), std::round(at.y), phase));
+                    steps.push_back(step("wait", 500));
+                }
+                steps.push_back(step("wait", 1000));
+                steps.push_back(step("dump-tree", p.screen + "_bodytap.json"));
+                if (alone || closesTheGame(p.row)) break;
+                steps.push_back(step("key", "back"));
+                steps.push_back(step("wait", 1000));
+            }
+            play(popups[next].screen + "_body", list(steps), true, false);
+            size_t reached = next;
+            for (std::string was, is; reached <= last && reached < popups.size(); ++reached) {
+                const std::string& screen = popups[reached].screen;
+                if (!platform::readFile(path(screen + "_bodyseen.json"), was) || !platform::readFile(path(screen + "_bodytap.json"), is))
+                    break;
+                const Value seen = platform::jsonDecode(was);
+                // Reached after other popups than in the tour's run, the popup may not be the same.
+                if (hwtour::popupBodyPoints(seen).empty()) continue;
+                const std::string before = hwtour::behindPopups(seen), after = hwtour::behindPopups(platform::jsonDecode(is));
+                if (before != after) fault(screen + ": a tap on the popup's body changed what lies behind it [" + before + " became " + after + "]");
+            }
+            if (reached < popups.size() && reached <= last) fault(popups[reached++].screen + ": the popup's body taps were not reached");
+            next = reached;
         }
-        steps.push_back(step("wait", 1000));
-        steps.push_back(step("dump-tree", screen + "_bodytap.json"));
-        auto t = platform::Table::make();
-        for (const auto& s : steps) t->append(s);
-        std::filesystem::remove_all(path("data"));
-        EXPECT_TRUE(hwcare::writeCareSave(path("data")));
-        play(screen + "_body", Value(t));
-        if (!platform::readFile(path(screen + "_bodytap.json"), text)) return fault(screen + ": the popup's body taps were not reached");
-        const std::string was = hwtour::behindPopups(tree), is = hwtour::behindPopups(platform::jsonDecode(text));
-        if (was != is) fault(screen + ": a tap on the popup's body changed what lies behind it [" + was + " became " + is + "]");
     }
 
     void report() {
@@ -493,23 +555,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HatchwellTourWalk,
 
 // ---- The developer gallery: each row of each page, from a returning player's save ----
 
-void openPage(std::vector<Value>& s, const std::string& page) {
-    s.push_back(step("key", "f9"));
-    s.push_back(step("wait", 800));
-    if (!page.empty()) {
-        s.push_back(step("tap-text", page + " >"));
-        s.push_back(step("wait", 800));
-    }
-}
-
-Value list(const std::vector<Value>& s) {
-    auto t = platform::Table::make();
-    for (const auto& x : s) t->append(x);
-    return Value(t);
-}
-
-// The returning player goes past the title at once; the gallery opens over whatever shows.
-std::vector<Value> fromTitle() { return {step("wait", 1500)}; }
 
 // The visible texts of a dump, in paint order.
 void texts(const Value& n, std::vector<std::string>& out) {
@@ -552,9 +597,6 @@ const char* const kPages[] = {"",
                               "Online 2",
                               "Mail"};
 
-// Rows whose scene stands where the back key closes the game: the animation viewer is one of the
-// views at the root of the game's back history, as the title is.
-const std::string kClosesTheGame[] = {"Animation viewer"};
 
 
 // A row of a page toured beside a content host: the steps after its screen opened, to the screen
@@ -577,9 +619,6 @@ struct TourPage {
 // The results popup's Replay button of the space flyer.
 constexpr double kReplayX = 565, kReplayY = 558;
 
-Value touchAt(double x, double y, const char* phase) {
-    return platform::tbl({{"touch", platform::arr({x, y})}, {"phase", phase}});
-}
 
 // The states where an input once reached what lay behind: the buy-yard popup over the backyard's
 // trees, a care room with the egg's request bubble, a minigame after Replay (the wallet the results
@@ -674,10 +713,9 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
             steps.push_back(step("screenshot", screen + ".png"));
             steps.push_back(step("dump-tree", screen + ".json"));
             screens.push_back(screen);
-            if (!tp.rows.empty()) reaching[screen] = steps;
             // A row whose scene closes the game on the back key ends the run; the next run
             // starts at the row after it.
-            if (std::find(std::begin(kClosesTheGame), std::end(kClosesTheGame), todo[i].row) != std::end(kClosesTheGame)) break;
+            if (closesTheGame(todo[i].row)) break;
             // Within a second of the back key the screen offers a way on.
             steps.push_back(step("key", "back"));
             steps.push_back(step("wait", 1000));
@@ -689,7 +727,8 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         size_t reached = 0;
         while (reached < screens.size() && check(screens[reached])) {
             checkWayOn(screens[reached]);
-            checkPopupBody(screens[reached]);
+            const TourRow& row = todo[next + reached];
+            if (language == "en" || !tp.rows.empty()) notePopup(screens[reached], row.row, row.then);
             ++reached;
         }
         if (r.code != 0 && reached == screens.size()) fault(base + ": the run failed: " + failureOf(r));
@@ -700,6 +739,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         }
         next += reached;
     }
+    popupBodyTaps(page, !tp.rows.empty(), save);
     report();
 }
 

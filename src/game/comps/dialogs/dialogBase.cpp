@@ -10,6 +10,7 @@
 #include "game/addons/addonDialog.h"
 #include "platform/core/runtime.h"
 #include "platform/display/content.h"
+#include "platform/display/touch.h"
 
 namespace comps {
 
@@ -80,6 +81,8 @@ void dialogBase::init(const Value& options) {
     bg->setFillColor(0, 0, 0, 1);
     bg->setAlpha(popups::kit::tuning("stopBGAlpha"));
     bg->setHitTestable(true);
+    // Modal: it holds taps as well as touches, so nothing behind the dialog answers either.
+    platform::display::input().setModal(bg);
     std::weak_ptr<dialogBase> weak = std::static_pointer_cast<dialogBase>(shared_from_this());
     bg->addEventListener("touch", [weak](const Value& e) -> Value {
         auto d = weak.lock();

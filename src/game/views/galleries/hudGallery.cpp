@@ -42,6 +42,8 @@ namespace {
 // What the open panel holds alive, and its frame listener.
 struct Panel {
     platform::GroupPtr group;
+    std::weak_ptr<void> view;  // the view it was opened over
+    bool closing = false;
     std::vector<std::shared_ptr<void>> keep;
     std::vector<std::function<void()>> perFrame, onClose;
     platform::ListenerId frame = 0;
@@ -62,6 +64,13 @@ void closePanel() {
     if (p.group) p.group->removeSelf();
     p.group = nullptr;
     p.keep.clear();
+    p.view.reset();
+    p.closing = false;
+}
+
+std::shared_ptr<void> currentView() {
+    auto app = game::context();
+    return app ? std::shared_ptr<void>(app->getCurrentView()) : nullptr;
 }
 
 Value obj(const platform::DisplayObjectPtr& o) { return Value(std::static_pointer_cast<platform::Object>(o)); }
@@ -73,6 +82,7 @@ platform::GroupPtr openPanel(const std::string& title) {
     auto& as = AS();
     p.group = disp::newGroup(nullptr);
     p.group->name = "hudGalleryPanel";
+    p.view = currentView();
     auto back = disp::newRect(p.group, as.content.centerX, as.content.centerY, as.screen.width, as.screen.height);
     back->setFillColor(0.86, 0.9, 0.84);
     back->addEventListener("touch", [](const Value&) -> Value { return true; });
@@ -91,6 +101,14 @@ platform::GroupPtr openPanel(const std::string& title) {
                                                    return true;
                                                })}}));
     p.frame = platform::engine().frames.addListener([](const Value&) -> Value {
+        // Gone with the view it was opened over (the gallery opened anew, a scene entered), with
+        // what it holds: a meter left behind would open its reward popups over the next view.
+        auto& p = panel();
+        if (!p.closing && p.view.lock() != currentView()) {
+            p.closing = true;
+            platform::engine().timers.performWithDelay(1, [](const Value&) { closePanel(); });
+            return {};
+        }
         // Over the gallery's own buttons, under the popups.
         if (auto& g = panel().group) g->toFront();
         if (auto layer = popups::activeLayer()) layer->toFront();

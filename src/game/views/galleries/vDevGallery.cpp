@@ -385,8 +385,10 @@ bool vDevGallery::Entry::enter() const {
     auto app = qvl1100::APP();
     if (!app) return false;
     registerModules();
-    // A popup a row left open holds every touch and tap over the screen: the gallery opens with
-    // none left (queued ones dropped, open ones closed), or its rows could not be reached.
+    // A popup or dialog a row left open holds every touch and tap over the screen: the gallery
+    // opens with none left (dialogs closed, queued popups dropped, open ones closed), or its rows
+    // could not be reached.
+    addons::addonDialog::closeAllDialogs();
     for (auto q = popups::queueLayer(); q->numChildren() > 0;) q->child(1)->removeSelf();
     auto layer = popups::activeLayer();
     for (int i = layer->numChildren(); i >= 1; --i)
