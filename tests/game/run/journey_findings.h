@@ -63,9 +63,9 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-10-homeland", "overlap", "group / housec"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
     // which a tap no longer reaches (the back key quits).
-    // The shop-keeper's bubble on the left, moved down to 0.47 of the height to clear the hatch
-    // meter and the insta-hatch button, now stands over the egg, its growth icon, the lamp, and the
-    // houses of the neighbourhood; no place for it was found in this wave.
+    // Past the first run the shop-keeper's bubble on the left stands at 0.47 of the height, below
+    // the scene's top-left buttons (the first run keeps it left of the egg), and there over the egg,
+    // the lamp, the houses of the neighbourhood and the nursery's back door.
     {"en de es fr it ja ko nb pt zh_Hant", "first-day-36-tutorial-over", "overlap", "zaririactor / zaruBubble"},
     {"en ja nb", "online-world-31-nursery", "overlap", "backDoor / zaruBubble"},
     {"ko", "returning-days-12-hood-again", "overlap", "backyardBuilding / zaruBubble"},
@@ -76,11 +76,4 @@ const std::vector<Finding> kJourneyOpen = {
     {"en de es fr it ja nb pt", "returning-days-16-next-morning", "overlap", "zaririactor / zaruBubble"},
     {"ko", "returning-days-3-02-neighbourhood", "overlap", "backyardBuilding / zaruBubble"},
     {"en de es fr it ja ko nb pt", "returning-days-3-02-neighbourhood", "overlap", "house / zaruBubble"},
-    // French only: the egg stands over the name banner and the shop-keeper's bubble from the tickle
-    // on (the longer French name banner); not looked into in this wave.
-    // Spanish and Italian: the hatch's stage prize words under the scrapbook picture.
-    {"es", "first-day-29-hatch-2", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
-    {"it", "first-day-29-hatch-2", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
-    {"es", "first-day-30-hatch-3", "text-covered", "Premio de etapa:  / art/books/scrapbook/mpda_aa.png"},
-    {"it", "first-day-30-hatch-3", "text-covered", "Premio della fase:  / art/books/scrapbook/mpda_aa.png"},
 };
