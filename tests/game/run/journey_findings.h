@@ -56,6 +56,12 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-3-05-golden-egg", "overlap", "backDoor / a basket: 1"},
     {"", "returning-days-3-06-golden-egg-landed", "overlap", "backDoor / a basket: 1"},
     {"", "returning-days-3-08-golden-egg-left", "overlap", "backDoor / a basket: 1"},
+    // The front checks: the back door's middle under the left basket, where a tap opens the basket;
+    // the attribute icons thrown from the egg to the meter pass over each other on their way; the
+    // basket hint's bubble over the front basket's middle.
+    {"", "returning-days-3-0", "front", "backDoor / a basket: 1"},
+    {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
+    {"en ja nb", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
     // The backyard: the creature's menu buttons on the corners of its box; the wallet slid in over the
     // yard's add button.
     {"", "returning-days-08-backyard-later", "overlap", "critter / group"},
