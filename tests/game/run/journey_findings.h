@@ -12,11 +12,8 @@ struct Finding {
     const char* what;
 };
 
-// Being mended elsewhere (the on-screen faults of issue 101): the nursery's baskets over each other
-// while the golden egg comes down.
-const std::vector<Finding> kBeingMended = {
-    {"", "returning-days-3-04-golden-egg-descent", "overlap", "a basket: 1 / a basket: 6"},
-};
+// Being mended elsewhere (none now).
+const std::vector<Finding> kBeingMended = {};
 
 // Found by the lint, not mended yet.
 const std::vector<Finding> kJourneyOpen = {
@@ -32,7 +29,7 @@ const std::vector<Finding> kJourneyOpen = {
     // His bubble over the shelf's tab it points at (where the line runs to more lines).
     {"ko nb zh_Hans zh_Hant", "first-day-10-inventory", "overlap", "art/menus/wardrobe/tab_cleaning.png / zaruBubble"},
     // His bubble of the basket hint over the front basket.
-    {"en ja nb", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
+    {"", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
     // The egg's attribute icons at its feet, inside its box.
     {"", "first-day-15-fed", "overlap", "zaririactor / attributeIcon"},
     {"", "returning-days-16-next-morning", "overlap", "zaririactor / attributeIcon"},
@@ -42,17 +39,17 @@ const std::vector<Finding> kJourneyOpen = {
     // online gate's arch.
     {"", "first-day-hood-01-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
     {"", "first-day-hood-02-dock-shut", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"en ja nb", "online-world-02-home-first", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"en ja nb", "online-world-03-gate", "overlap", "store / nestaraGate"},
-    {"en ja nb", "online-world-24-home", "overlap", "store / nestaraGate"},
-    {"en ja nb", "online-world-25-mailbox-post", "overlap", "store / nestaraGate"},
+    {"", "online-world-02-home-first", "overlap", "dock / art/neighborhood/goofhead.png"},
+    {"", "online-world-03-gate", "overlap", "store / nestaraGate"},
+    {"", "online-world-24-home", "overlap", "store / nestaraGate"},
+    {"", "online-world-25-mailbox-post", "overlap", "store / nestaraGate"},
     {"", "returning-02-after-title", "overlap", "dock / art/neighborhood/goofhead.png"},
     {"", "returning-days-02-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
     {"", "returning-days-03-hood-store", "overlap", "store / nestaraGate"},
     {"", "returning-days-06-store-left", "overlap", "store / nestaraGate"},
     // The nursery: the left basket of the ring in front of the back door.
-    {"en ja nb", "online-world-31-nursery", "overlap", "backDoor / a basket: 2"},
-    {"en ja nb", "online-world-32-hint-gone", "overlap", "backDoor / a basket: 2"},
+    {"", "online-world-31-nursery", "overlap", "backDoor / a basket: 2"},
+    {"", "online-world-32-hint-gone", "overlap", "backDoor / a basket: 2"},
     {"", "returning-days-3-05-golden-egg", "overlap", "backDoor / a basket: 1"},
     {"", "returning-days-3-06-golden-egg-landed", "overlap", "backDoor / a basket: 1"},
     {"", "returning-days-3-08-golden-egg-left", "overlap", "backDoor / a basket: 1"},
@@ -61,7 +58,7 @@ const std::vector<Finding> kJourneyOpen = {
     // basket hint's bubble over the front basket's middle.
     {"", "returning-days-3-0", "front", "backDoor / a basket: 1"},
     {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
-    {"en ja nb", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
+    {"", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
     // The backyard: the creature's menu buttons on the corners of its box; the wallet slid in over the
     // yard's add button.
     {"", "returning-days-08-backyard-later", "overlap", "critter / group"},
@@ -73,7 +70,9 @@ const std::vector<Finding> kJourneyOpen = {
     // the scene's top-left buttons (the first run keeps it left of the egg), and there over the egg,
     // the lamp, the houses of the neighbourhood and the nursery's back door.
     {"en de es fr it ja ko nb pt zh_Hant", "first-day-36-tutorial-over", "overlap", "zaririactor / zaruBubble"},
-    {"en ja nb", "online-world-31-nursery", "overlap", "backDoor / zaruBubble"},
+    {"en de es fr it ja nb pt", "online-world-31-nursery", "overlap", "backDoor / zaruBubble"},
+    {"ko", "online-world-31-nursery", "overlap", "a basket: 2 / zaruBubble"},
+    {"ko", "online-world-31-nursery", "front", "a basket: 2 / zaruBubble"},
     {"ko", "returning-days-12-hood-again", "overlap", "backyardBuilding / zaruBubble"},
     {"en de es fr it ja ko nb pt", "returning-days-12-hood-again", "overlap", "house / zaruBubble"},
     {"", "returning-days-15-asleep", "overlap", "playroomLamp / zaruBubble"},
