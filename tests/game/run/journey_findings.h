@@ -59,10 +59,9 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-3-0", "front", "backDoor / a basket: 1"},
     {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
     {"", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
-    // The backyard: the creature's menu buttons on the corners of its box; the wallet slid in over the
-    // yard's add button.
+    // The backyard: the creature's portrait bubble on the top of its box; the wallet slid in over
+    // the yard's add button.
     {"", "returning-days-08-backyard-later", "overlap", "critter / group"},
-    {"", "returning-days-09-creature", "overlap", "critter / group"},
     {"", "returning-days-10-homeland", "overlap", "group / housec"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
     // which a tap no longer reaches (the back key quits).
