@@ -184,6 +184,11 @@ void showRaVudezMailTruck(const Value& oIn) {
     verb("wait", tbl({{"delay", 8.9}}));
 }
 
+bool firstRun() {
+    auto app = game::context();
+    return app && app->session["intutorial"].truthy();
+}
+
 }  // namespace
 
 Placement placement(const Value& o) {
@@ -209,6 +214,13 @@ Placement placement(const Value& o) {
         // On the left a high bubble stands below the scene's top-left buttons (the insta-hatch).
         p.bubbleY = p.left ? as.height * 0.47 : as.height * 0.25;
         p.width = tuning("TUTORIAL_INFO_BUBBLE_STANDARD_WIDTH", 320);
+        // The first run hides those buttons: there the bubble keeps to the left of the egg (its
+        // request cloud too) and above the kitchen's growth icon, in a long language as well.
+        if (p.left && firstRun()) {
+            p.width -= 20;
+            p.bubbleX = as.width * 0.185;
+            p.bubbleY = as.height * 0.38;
+        }
     }
     auto objects = tutorialobjects::load();
     const Value object = o["object"];

@@ -227,10 +227,10 @@ void vNursery::referralDescent(Basket& b) {
     dark->name = "referralDark";
     auto rays = platform::display::newImage(g, kRays);
     rays->setAlpha(0);
-    auto spot = platform::display::newImage(b.g, kSpot);
-    spot->setPosition(0, 10);
+    // The light's pool lies under the basket, not in it: inside, its width made the basket a touch
+    // target over its neighbour's.
+    auto spot = platform::display::newImage(g, kSpot);
     spot->setAlpha(0);
-    spot->toBack();
     platform::runtime().dispatchEvent(tbl({{"name", "evtReferralEggStarted"}}));
     after(30, [](vNursery&) { musicTo(0); });
     if (a && a->audio) a->audio->play("referral_egg_appears");
@@ -238,6 +238,9 @@ void vNursery::referralDescent(Basket& b) {
     vx = 0;
     layout();
     rays->setPosition(b.g->x(), b.g->y() - 60);
+    spot->setScale(b.g->xScale(), b.g->yScale());
+    spot->setPosition(b.g->x(), b.g->y() + 10 * b.g->yScale());
+    spot->toFront();
     b.g->toFront();
     // 2. The egg above the screen, its glow behind it, a cover that swallows every touch.
     auto actor = referralEggActor;

@@ -136,6 +136,30 @@ TEST_F(SignUpTest, TheAgeBoxEnablesOkAndConsentIsRecordedOnlyByAPassingOk) {
     setCoppa(false);
 }
 
+// The age box stands after the birthday's words, wherever they end: a tap on its own words ticks it
+// too (the online world's journey ticks it so in every language).
+TEST_F(SignUpTest, ATapOnTheAgeBoxsWordsTicksIt) {
+    setCoppa(true);
+    auto d = open();
+    ASSERT_TRUE(d && d->isOfAgeCheckBox && d->gui);
+    std::shared_ptr<platform::TextObject> words;
+    for (const auto& c : d->gui->children())
+        if (auto t = std::dynamic_pointer_cast<platform::TextObject>(c); t && t->text() == L("NESTARA_REG_13")) words = t;
+    ASSERT_TRUE(words);
+    auto ok = button(*d, "ok");
+    tapOn(*words);
+    run(300);
+    EXPECT_TRUE(d->isOfAgeCheckBox->isOn());
+    EXPECT_TRUE(d->isOfAge);
+    EXPECT_TRUE(ok->isEnabled());
+    tapOn(*words);
+    run(300);
+    EXPECT_FALSE(d->isOfAgeCheckBox->isOn());
+    EXPECT_FALSE(ok->isEnabled());
+    press(*d, "cancel");
+    setCoppa(false);
+}
+
 TEST_F(SignUpTest, TypedTextsAreCutOnACharacterBoundary) {
     auto d = open();
     ASSERT_TRUE(d);

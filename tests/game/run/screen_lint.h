@@ -1,7 +1,8 @@
 #pragma once
 // What the screen tour and the journeys' lint share around the screen checks (screen_check.h): a
 // list of faults accepted on purpose, the texts of a language's table, the stand-ins a run
-// reports, and the checks of one screen a run left as NAME.png beside NAME.json.
+// reports, and the checks of one screen a run left as NAME.png beside NAME.json (the input's
+// front checks of front_check.h among them).
 
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/run/front_check.h"
 #include "game/run/screen_check.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
@@ -86,6 +88,8 @@ inline bool lintScreen(const std::string& dir, const std::string& screen, std::v
     platform::Value tree = platform::jsonDecode(text);
     if (prepare) prepare(tree);
     faults = checkScreen(tree, shot);
+    // And the input's: every visible control is the frontmost hit at its middle.
+    for (auto& f : frontFaults(tree)) faults.push_back(std::move(f));
     return true;
 }
 

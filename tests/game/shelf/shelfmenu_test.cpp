@@ -683,7 +683,7 @@ TEST_F(ShelfTest, TheCreatureTaskButtonsOpenSymmetricallyAndActOnlyWithACallBack
     struct P {
         int slot;
         double x, y;
-    } pos[] = {{0, -106.07, -106.07}, {1, 0, -150}, {2, 106.07, -106.07}};
+    } pos[] = {{0, -130.81, -130.81}, {1, 0, -185}, {2, 130.81, -130.81}};
     for (auto& p : pos) {
         auto [x, y] = widgets::radialmenu::slotPosition(d["startAngle"].toNumber(), d["endAngle"].toNumber(), 2, p.slot, d["radius"].toNumber());
         EXPECT_NEAR(x, p.x, 0.01);

@@ -129,6 +129,13 @@ TEST_F(Macros, PlacesFollowTheSideTheBubbleAndTheButtonBubble) {
     }
     EXPECT_EQ(tutorial::tutorialmacros::placement(cases[4].options).width,
               data::models::tuningValue("TUTORIAL_INFO_BUBBLEBUTTON_WIDTH").toNumber());
+    // In the first run, without the scene's top-left buttons, the left one keeps to the left of the
+    // egg: its box (320 wide, and its frame) ends short of the playroom egg at x 361.
+    app->session.set("intutorial", true);
+    const auto first = tutorial::tutorialmacros::placement(cases[3].options);
+    app->session.set("intutorial", Value());
+    EXPECT_LT(first.bubbleX + first.width / 2 + 16, 361);
+    EXPECT_LT(first.bubbleY, as.height * 0.47);
 }
 
 TEST_F(Macros, TheMailTruckVisitsLocksTheControlsAndLeavesNothingBehind) {

@@ -294,6 +294,17 @@ bool dialogSocialRegistration::createBody(const Value&) {
         auto ageLabel = label(gui, L("NESTARA_REG_13"), 30, kFieldColor);
         ageLabel->setAnchorX(0);
         ageLabel->setPosition(x + CHECK_WIDTH / 2.0 + 8, birthdayBox->y());
+        // A tap on its words ticks the box too (the box stands wherever the birthday's words end).
+        ageLabel->addEventListener("touch", [weak](const Value& e) -> Value {
+            auto d = weak.lock();
+            if (!d || d->destroyed() || !d->isOfAgeCheckBox) return false;
+            if (e["phase"].toString("") == "ended") {
+                d->isOfAgeCheckBox->setState(!d->isOfAgeCheckBox->isOn());
+                d->isOfAge = d->isOfAgeCheckBox->isOn();
+                d->setOkEnabled(d->isOfAge);
+            }
+            return true;
+        });
     }
 
     // 10. A catcher over everything: a touch outside the open picker closes it first, then goes on.

@@ -36,7 +36,9 @@ Value describe() {
     if (!d.isTable())
         d = tbl({{"creatureTasks", tbl({{"startAngle", -45},
                                         {"endAngle", 45},
-                                        {"radius", 150},
+                                        // 185 (the design: 150): at 150 the buttons' corners lay on
+                                        // the creature's own touch box.
+                                        {"radius", 185},
                                         {"tag", "creatureTaskMenu"},
                                         {"children", arr({taskButton("creatureInfo", "btn_task_moreinfo"),
                                                           taskButton("creatureGift", "btn_task_gift"),

@@ -204,6 +204,12 @@ void CareGrowth::init(const Value& options) {
         }
         return Value(true);
     });
+    // 6. The hatch closes the bubble, in the first run too: it stood open under the hatch's page.
+    hatchListener_ = platform::runtime().addEventListener("forcehatch", [weak](const Value& e) -> Value {
+        auto s = weak.lock();
+        if (s && !s->destroyed() && e["id"].toString("") == s->egg.id()) s->closeBubble();
+        return {};
+    });
     setValue(egg.growthLevel());
     updateInfoBubble();
 }
@@ -217,7 +223,11 @@ void CareGrowth::openBubble() {
 }
 
 void CareGrowth::closeStep() {
-    if (!gauges::tutorialDone() || !infobubble) return;
+    if (gauges::tutorialDone()) closeBubble();
+}
+
+void CareGrowth::closeBubble() {
+    if (!infobubble) return;
     // The front's release of the same touch comes after the catcher's, so its opening wins.
     fadeTo(infobubble->ui(), 0, 200);
     fadeTo(instahatch, 0, 200);
@@ -337,6 +347,8 @@ void CareGrowth::splashSprite(const Value& event) {
 }
 
 void CareGrowth::teardown() {
+    if (hatchListener_) platform::runtime().removeEventListener(hatchListener_);
+    hatchListener_ = 0;
     if (dripTransition) platform::engine().transitions.cancel(dripTransition);
     dripTransition.reset();
     if (splashTimer) platform::engine().timers.cancel(splashTimer);

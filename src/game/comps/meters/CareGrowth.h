@@ -14,6 +14,7 @@
 
 #include "framework/qvl1000/ui/qvSpriteBase.h"
 #include "game/comps/meters/gaugeSupport.h"
+#include "platform/core/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/core/transition.h"
 #include "platform/display/image.h"
@@ -75,7 +76,8 @@ public:
     void dripSprite(const platform::Value& event);
     void splashSprite(const platform::Value& event);
     void openBubble();
-    void closeStep();
+    void closeStep();  // a tap beside the bubble: closes it once the first run is over
+    void closeBubble();
     // The surface's y in the window (the fill's top edge).
     double surfaceY() const;
 
@@ -85,6 +87,7 @@ protected:
 private:
     void splashAt(double surface);
     double dropStartY_ = 0;
+    platform::ListenerId hatchListener_ = 0;
 };
 
 }  // namespace comps

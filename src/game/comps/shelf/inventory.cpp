@@ -610,6 +610,9 @@ void inventory::setMinigames() {
                                       popups::kit::fontAndes(), 24);
         if (enabled) label->setFillColor(0.388, 0.184, 0.173);
         else label->setFillColor(0.757, 0.659, 0.376);
+        // A long name (Japanese "egg fashion") takes a smaller size to keep inside the plaque's ends.
+        const double inside = plaque->contentWidth() - 2 * 14;
+        if (const double w = label->contentWidth(); w > inside && inside > 0) label->setSize(24 * inside / w);
         if (k % 2 == 1) rowY += py + plaque->height() * plaque->yScale() / 2 + 70;
     }
 }
