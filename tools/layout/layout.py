@@ -20,7 +20,7 @@ class Layout:
         for pat, new in self.rules:
             if pat.endswith("/**"):
                 if old.startswith(pat[:-2]):
-                    return new + old[len(pat) - 2:]
+                    return new.rstrip("/") + "/" + old[len(pat) - 2:]
             elif any(c in pat for c in "*?"):
                 if glob_re(pat).match(old):
                     return new + old.rsplit("/", 1)[-1] if new.endswith("/") else new
