@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "game/services/ui/objectPool.h"
+#include "game/uiservices/objectPool.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"

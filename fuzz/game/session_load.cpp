@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

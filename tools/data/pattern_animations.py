@@ -3,7 +3,7 @@
 egg starts at a wrong tap (a hop back, wide eyes, an open mouth), shakes its head and sinks into a
 sad look. "happy_jump", the level-complete hop, came with the face animation addon.
 
-The state numbers are 1-based places in the eye and mouth state lists of data/eggmoods.cpp.
+The state numbers are 1-based places in the eye and mouth state lists of data/eggs/eggmoods.cpp.
 Run from the repository root; the output is committed."""
 import json
 import math

@@ -7,7 +7,7 @@
 #include "game/context.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/AchievementData.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/progressionUnlocks.h"

@@ -16,7 +16,7 @@
 #include "game/services/frontPopups.h"
 #include "platform/core/runtime.h"
 #include "platform/core/system.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/pzfilewriter.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"

@@ -11,7 +11,7 @@
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 #include "game/util/weighted.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"

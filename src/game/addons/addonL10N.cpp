@@ -6,7 +6,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/context.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/util/textBox.h"
 
 namespace addons::addonL10N {

@@ -9,7 +9,7 @@
 #include "game/gestureView.h"
 #include "game/context.h"
 #include "game/addons/addonObjectTracking.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "platform/core/engine.h"
 

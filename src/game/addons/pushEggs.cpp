@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "game/context.h"
 #include "game/addons/addonWatch.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

@@ -3,7 +3,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonserverconfig.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 
 namespace game::globals {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/storedata.h"
+#include "game/data/store/storedata.h"
 #include "game/util/datatable.h"
 
 namespace data::backyardTemplates {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/util/datatable.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 
 namespace data::moonPhases {
 

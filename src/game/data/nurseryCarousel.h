@@ -1,7 +1,7 @@
 #pragma once
 // The nursery's carousel as plain arithmetic: six baskets on a flat ellipse seen from the front,
 // turned by dragging (1 degree per 7 points after a dead zone), flicked, coasting and settling
-// with one basket at the front. The scene (views/vNursery) holds the display objects; everything
+// with one basket at the front. The scene (views/nursery/vNursery) holds the display objects; everything
 // here is tested without a display.
 //
 // Coasting damps by 0.9 per frame of the game's 30 frames a second; it is written per second

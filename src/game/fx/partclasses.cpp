@@ -15,7 +15,7 @@
 #include "game/fx/particles.h"
 #include "game/fx/partspincoin.h"
 #include "game/data/models/modelEgg.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 

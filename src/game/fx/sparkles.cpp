@@ -5,8 +5,8 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/util/faceclock.h"
-#include "game/data/balancing.h"
+#include "game/util/time/faceclock.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelOwner.h"
 #include "game/fx/partclasses.h"
 #include "game/util/random.h"

@@ -12,7 +12,7 @@
 #include "game/comps/hud/BonusPanel.h"
 #include "game/comps/effects/ExplodeRays.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/hatch/hatchscenedata.h"
 #include "game/comps/hud/RewardBanner.h"

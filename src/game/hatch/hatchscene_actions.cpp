@@ -9,7 +9,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/hatch/hatchscene.h"

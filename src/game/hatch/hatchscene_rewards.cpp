@@ -14,7 +14,7 @@
 #include "game/comps/effects/ExplodeRays.h"
 #include "game/comps/hud/RewardBanner.h"
 #include "game/comps/effects/SparkleText.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/data/icons.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

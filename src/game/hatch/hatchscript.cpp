@@ -3,7 +3,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/comps/hud/sharesheetbutton.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/hatch/hatchscene.h"

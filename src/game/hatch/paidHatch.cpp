@@ -6,7 +6,7 @@
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/context.h"
 #include "game/data/critters/critterData.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

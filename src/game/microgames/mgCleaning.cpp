@@ -10,7 +10,7 @@
 #include "game/data/items/ItemBase.h"
 #include "game/comps/shelf/invitem.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

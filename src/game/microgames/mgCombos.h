@@ -4,7 +4,7 @@
 // duck, or a roll drawn sideways-down-sideways), up to B.GESTURE_MAX_COMBOS moves. When the window
 // closes or the maximum is reached the chain is scored as growth and counted in the player's
 // session value "mgCombos" {completed = ten counters}. The care scene animates the moves
-// (views/careCombos) and answers each with "evtComboAnimDone".
+// (views/care/careCombos) and answers each with "evtComboAnimDone".
 //
 // Choices: a combo of the starting jump alone (chain 0) earns nothing and counts nothing; a chain
 // is bounded by the ten counters and a chain past the multiplier list takes its last factor; a

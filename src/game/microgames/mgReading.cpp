@@ -16,7 +16,7 @@
 #include "game/comps/meters/gaugeSupport.h"
 #include "game/comps/hud/superNav.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/dragItem.h"
 #include "game/util/l10n.h"

@@ -6,7 +6,7 @@
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

@@ -16,7 +16,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/minigames/tileBoard.h"
 #include "game/minigames/tuning.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 namespace minigames {
 

@@ -22,7 +22,7 @@
 #include "game/minigames/rules.h"
 #include "game/minigames/minigameover.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "game/util/l10n.h"
 #include "game/util/later.h"
 #include "game/util/numbers.h"

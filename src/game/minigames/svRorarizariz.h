@@ -15,7 +15,7 @@
 #include "game/minigames/frame.h"
 #include "game/widgets/popups/base.h"
 #include "game/minigames/tuning.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "platform/display/sprite.h"
 
 namespace comps {

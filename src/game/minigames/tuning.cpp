@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/util/datatable.h"
 #include "game/util/numbers.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

@@ -7,7 +7,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/context.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"

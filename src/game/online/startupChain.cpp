@@ -10,7 +10,7 @@
 #include "game/online/addonNestara.h"
 #include "game/services/hudCommon.h"
 #include "game/data/HouseData.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

@@ -5,7 +5,7 @@
 #include "game/careScene.h"
 #include "game/context.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/services/ui/replays.h"
+#include "game/uiservices/replays.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

@@ -11,7 +11,7 @@
 #include "game/comps/shelf/invitem.h"
 #include "game/comps/shelf/inventory.h"
 #include "game/comps/actor/maneggquin.h"
-#include "game/data/TweakUI.h"
+#include "game/data/tuning/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

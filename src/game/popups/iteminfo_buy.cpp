@@ -8,7 +8,7 @@
 #include "game/context.h"
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
-#include "game/data/storeBuy.h"
+#include "game/data/store/storeBuy.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"

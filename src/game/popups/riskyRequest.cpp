@@ -11,7 +11,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/RiskyRequestData.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
 #include "game/widgets/popups/layout.h"

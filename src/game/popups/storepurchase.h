@@ -20,7 +20,7 @@
 #include <string>
 
 #include "game/data/items/ItemBase.h"
-#include "game/data/storePrices.h"
+#include "game/data/store/storePrices.h"
 #include "game/widgets/popups/base.h"
 #include "platform/value/value.h"
 

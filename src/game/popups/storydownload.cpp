@@ -9,7 +9,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/progressbar.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/popups/downloadCommon.h"

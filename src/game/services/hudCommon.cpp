@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/services/frontPopups.h"

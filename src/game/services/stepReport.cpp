@@ -5,7 +5,7 @@
 
 #include "framework/qvl1100/qvSaveWriter.h"
 #include "game/context.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 #include "platform/core/seams.h"

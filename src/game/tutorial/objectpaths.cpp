@@ -7,7 +7,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/addons/addonTutorial.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/data/models/modelOwner.h"
 #include "game/tutorial/tutorialobjects.h"

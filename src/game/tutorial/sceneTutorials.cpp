@@ -4,10 +4,10 @@
 #include "game/tutorial/tNhood.h"
 #include "game/tutorial/tNursery.h"
 #include "game/tutorial/tutorialintroscript.h"
-#include "game/views/vBackyard.h"
-#include "game/views/vNhood.h"
-#include "game/views/vNursery.h"
-#include "game/views/vTutorialIntro.h"
+#include "game/views/nhood/vBackyard.h"
+#include "game/views/nhood/vNhood.h"
+#include "game/views/nursery/vNursery.h"
+#include "game/views/front/vTutorialIntro.h"
 
 namespace tutorial {
 

@@ -4,7 +4,7 @@
 #include "game/context.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/views/vBackyard.h"
+#include "game/views/nhood/vBackyard.h"
 #include "platform/core/runtime.h"
 
 namespace tutorial {

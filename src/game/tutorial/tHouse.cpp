@@ -6,7 +6,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/views/vNursery.h"
+#include "game/views/nursery/vNursery.h"
 #include "platform/core/engine.h"
 
 namespace tutorial {

@@ -4,7 +4,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/views/vNhood.h"
+#include "game/views/nhood/vNhood.h"
 #include "platform/core/engine.h"
 
 namespace tutorial {

@@ -14,7 +14,7 @@
 #include "game/comps/shelf/rewardicon.h"
 #include "game/comps/weather/weatherVFX.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/environmentalEvents.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

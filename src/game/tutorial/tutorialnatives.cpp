@@ -12,7 +12,7 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/addons/push.h"
-#include "game/views/vBackyard.h"
+#include "game/views/nhood/vBackyard.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/context.h"
 #include "game/data/models/modelUser.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/util/assets.h"
 #include "game/services/frontPopups.h"
 #include "game/widgets/button.h"

@@ -4,7 +4,7 @@
 
 #include "game/data/stats/stattables.h"
 #include "game/util/l10n.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 
 namespace widgets::egginfopanel {
 

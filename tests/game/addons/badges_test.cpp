@@ -17,7 +17,7 @@
 #include "game/hatch/dialogHatch.h"
 #include "game/data/AchievementData.h"
 #include "game/data/progressionUnlocks.h"
-#include "game/services/ui/egginfopanel.h"
+#include "game/uiservices/egginfopanel.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogDeviceSelect.h"
 #include "framework/qvl1100/qvSessionManager.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/pzfilewriter.h"
 #include "game/util/require.h"

@@ -7,11 +7,11 @@
 
 #include "game/addons/addonVideoAds.h"
 #include "game/data/adService.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/ui/replays.h"
+#include "game/uiservices/replays.h"
 #include "platform/display/textobject.h"
 #include "platform/display/touch.h"
 #include "game/addons/stubMatLibrary.h"

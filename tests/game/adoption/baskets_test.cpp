@@ -8,7 +8,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/addons/push.h"
 #include "game/comps/hud/coinDisplay.h"
-#include "game/views/vNursery.h"
+#include "game/views/nursery/vNursery.h"
 #include "support/online_test_library.h"
 
 namespace {

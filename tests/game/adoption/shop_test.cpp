@@ -8,8 +8,8 @@
 #include "game/data/models/modelUser.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelUser.h"
-#include "game/views/vAdoption.h"
-#include "game/services/ui/egginfopanel.h"
+#include "game/views/nursery/vAdoption.h"
+#include "game/uiservices/egginfopanel.h"
 #include "game/widgets/egginfopanel_rules.h"
 
 namespace {

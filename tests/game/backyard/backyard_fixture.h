@@ -7,7 +7,7 @@
 
 #include "game/addons/addonTutorial.h"
 #include "game/dialogs/app_fixture.h"
-#include "game/views/vBackyard.h"
+#include "game/views/nhood/vBackyard.h"
 #include "platform/display/touch.h"
 
 namespace testbackyard {

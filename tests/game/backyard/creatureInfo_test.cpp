@@ -4,11 +4,11 @@
 
 #include "game/backyard/backyard_fixture.h"
 #include "game/comps/shelf/rewardicon.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/util/l10n.h"
-#include "game/views/vCreatureHatchedDetails.h"
+#include "game/views/collections/vCreatureHatchedDetails.h"
 #include "game/widgets/radialmenu.h"
 #include "platform/display/textobject.h"
 

@@ -5,7 +5,7 @@
 #include "game/backyard/backyard_fixture.h"
 #include "game/comps/meters/feralGameMeter.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "platform/display/sprite.h"
 

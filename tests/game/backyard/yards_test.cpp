@@ -5,14 +5,14 @@
 
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/backyard/backyard_fixture.h"
-#include "game/data/balancing.h"
-#include "game/data/eggmanager.h"
+#include "game/data/tuning/balancing.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/storepurchase.h"
 #include "game/util/require.h"
-#include "game/services/ui/pinchZoom.h"
+#include "game/uiservices/pinchZoom.h"
 #include "platform/display/textobject.h"
 
 namespace {

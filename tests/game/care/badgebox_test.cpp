@@ -6,7 +6,7 @@
 
 #include "game/addons/addonAchievementTracker.h"
 #include "game/widgets/popups/base.h"
-#include "game/views/vBadgeBox.h"
+#include "game/views/collections/vBadgeBox.h"
 #include "platform/display/textobject.h"
 #include "platform/text/text.h"
 

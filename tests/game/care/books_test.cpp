@@ -8,9 +8,9 @@
 #include "game/comps/hud/momentumScroll.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
-#include "game/services/ui/replays.h"
-#include "game/views/vEggStats.h"
-#include "game/views/vScrapbook.h"
+#include "game/uiservices/replays.h"
+#include "game/views/collections/vEggStats.h"
+#include "game/views/collections/vScrapbook.h"
 #include "platform/display/textobject.h"
 
 namespace testcare {

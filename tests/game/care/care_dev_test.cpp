@@ -5,8 +5,8 @@
 #include "game/comps/hud/heartButton.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/sicknessData.h"
-#include "game/views/vGame_dev.h"
-#include "game/views/vGame_hud.h"
+#include "game/views/care/vGame_dev.h"
+#include "game/views/care/vGame_hud.h"
 #include "platform/display/dump.h"
 
 namespace testcare {

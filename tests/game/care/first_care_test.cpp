@@ -5,7 +5,7 @@
 #include "support/display_find.h"
 
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/tutorial/tGame.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"

@@ -19,8 +19,8 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/rooms.h"
 #include "game/data/stats/statengine.h"
-#include "game/views/vDeadEgg.h"
-#include "game/views/vGameCare.h"
+#include "game/views/care/vDeadEgg.h"
+#include "game/views/care/vGameCare.h"
 #include "game/data/shell.h"
 #include "platform/core/runtime.h"
 

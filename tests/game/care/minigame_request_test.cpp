@@ -11,7 +11,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/minigamedata.h"
 #include "game/data/rooms.h"
-#include "game/views/careInventory.h"
+#include "game/views/care/careInventory.h"
 
 namespace testcare {
 namespace {

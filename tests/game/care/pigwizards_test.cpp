@@ -18,7 +18,7 @@
 #include "framework/qvl1000/ui/particles/qvParticleBase.h"
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/views/vNhood.h"
+#include "game/views/nhood/vNhood.h"
 #include "platform/display/sprite.h"
 
 namespace testcare {

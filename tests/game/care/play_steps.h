@@ -11,9 +11,9 @@
 #include "game/comps/actor/critter.h"
 #include "game/comps/shelf/inventory.h"
 #include "game/comps/shelf/invitem.h"
-#include "game/views/svWardrobe.h"
-#include "game/views/vBackyard.h"
-#include "game/views/vStickerbook.h"
+#include "game/views/care/svWardrobe.h"
+#include "game/views/nhood/vBackyard.h"
+#include "game/views/collections/vStickerbook.h"
 #include "game/data/stats/stattables.h"
 #include "platform/core/engine.h"
 

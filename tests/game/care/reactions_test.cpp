@@ -16,7 +16,7 @@
 #include "game/comps/hud/EggNameBanner.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
-#include "game/views/vGameCare.h"
+#include "game/views/care/vGameCare.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/display/textobject.h"

@@ -15,7 +15,7 @@
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/stats/stattables.h"
 #include "game/widgets/popups/base.h"
-#include "game/views/vStickerbook.h"
+#include "game/views/collections/vStickerbook.h"
 #include "platform/core/timer.h"
 #include "platform/physics/physics.h"
 

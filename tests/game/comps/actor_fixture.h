@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 #include "game/comps/actor/pzeyes.h"
 #include "game/comps/actor/pzmouth.h"
 #include "game/data/egg_fixture.h"
-#include "game/data/eggmoods.h"
+#include "game/data/eggs/eggmoods.h"
 #include "platform/display/display.h"
 
 namespace eggtest {

@@ -5,7 +5,7 @@
 
 #include "game/comps/actor/accel.h"
 #include "game/data/items/clothslotspots.h"
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 #include "game/comps/actor/moodengine.h"
 #include "game/comps/actor/pzeyes.h"
 #include "game/comps/actor/pzmouth.h"
@@ -13,7 +13,7 @@
 #include "game/comps/actor/zaririactor.h"
 #include "game/comps/actor_fixture.h"
 #include "game/data/egg_fixture.h"
-#include "game/data/eggmoods.h"
+#include "game/data/eggs/eggmoods.h"
 #include "game/util/random.h"
 #include "game/util/statusPriority.h"
 #include "platform/core/modules.h"

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/critters/critterData.h"
 #include "game/data/harvestData.h"
 #include "game/data/models/user_fixture.h"
-#include "game/data/storedata.h"
+#include "game/data/store/storedata.h"
 #include "platform/core/files.h"
 #include "platform/display/display.h"
 

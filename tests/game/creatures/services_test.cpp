@@ -10,7 +10,7 @@
 #include "game/creatures/creatures_fixture.h"
 #include "game/data/moonPhases.h"
 #include "game/util/datatable.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 #include "game/vfx/flyOutAnimation.h"
 
 using namespace platform;

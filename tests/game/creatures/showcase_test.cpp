@@ -12,7 +12,7 @@
 #include "game/comps/shelf/harvestObject.h"
 #include "game/creatures/creatures_fixture.h"
 #include "game/util/l10n.h"
-#include "game/views/galleries/creatureGallery.h"
+#include "game/galleries/pieces/creatureGallery.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
 #include "platform/display/shapes.h"

@@ -8,7 +8,7 @@
 
 #include "game/data/data_fixture.h"
 #include "game/data/db/dbTable.h"
-#include "game/data/storedata.h"
+#include "game/data/store/storedata.h"
 #include "platform/core/modules.h"
 #include "platform/value/json.h"
 

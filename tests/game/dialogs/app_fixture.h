@@ -4,7 +4,7 @@
 
 #include "game/addons/addonTutorial.h"
 #include "game/tutorial/tutorialrules.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "game/popups/castSpell.h"
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/app/Application.h"
 #include "game/addons/addonDialog.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

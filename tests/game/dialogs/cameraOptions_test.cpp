@@ -5,7 +5,7 @@
 
 #include "game/popups/cameraOptions.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/services/ui/replays.h"
+#include "game/uiservices/replays.h"
 
 using namespace testdialogs;
 

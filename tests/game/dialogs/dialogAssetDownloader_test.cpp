@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "game/comps/dialogs/dialogAssetDownloader.h"
-#include "game/services/ui/packageDownloader.h"
+#include "game/uiservices/packageDownloader.h"
 #include "platform/app/services.h"
 #include "platform/net/socket.h"
 #include "support/real_time.h"

@@ -2,7 +2,7 @@
 // settings, the online name comes from the user record, and without a screen recorder leaving a
 // scene asks nothing.
 #include "app_fixture.h"
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 
 namespace testdialogs {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/Banner.h"
 #include "game/comps/hud/progressbar.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/popups/backgrounddownload.h"
 #include "game/popups/downloadassets.h"
 #include "game/popups/storydownload.h"

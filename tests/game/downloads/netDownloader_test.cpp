@@ -10,7 +10,7 @@
 #include "game/dialogs/app_fixture.h"
 #include "game/dialogs/zip_bytes.h"
 #include "game/config.h"
-#include "game/services/ui/assetDownloader.h"
+#include "game/uiservices/assetDownloader.h"
 #include "game/addons/stubMatLibrary.h"
 #include "platform/app/services.h"
 #include "platform/crypto/crypto.h"

@@ -9,11 +9,11 @@
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/services/ui/screencapture.h"
+#include "game/uiservices/screencapture.h"
 #include "game/util/require.h"
 #include "game/data/shell.h"
-#include "game/views/vBadgeBox.h"
-#include "game/views/vScrapbook.h"
+#include "game/views/collections/vBadgeBox.h"
+#include "game/views/collections/vScrapbook.h"
 #include "game/widgets/button.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/app/Application.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelUser.h"
 #include "game/app/main_app.h"
 #include "platform/app/cli.h"

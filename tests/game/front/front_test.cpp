@@ -5,7 +5,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/online/addonNestara.h"
 #include "game/tutorial/tutorialintroscript.h"
-#include "game/views/vTutorialIntro.h"
+#include "game/views/front/vTutorialIntro.h"
 #include "platform/core/seams.h"
 
 using platform::Value;

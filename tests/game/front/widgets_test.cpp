@@ -5,7 +5,7 @@
 #include "game/services/frontPopups.h"
 #include "game/widgets/downloadicon.h"
 #include "game/widgets/islands.h"
-#include "game/services/ui/recordingIndicator.h"
+#include "game/uiservices/recordingIndicator.h"
 #include "front_fixture.h"
 
 using platform::Value;

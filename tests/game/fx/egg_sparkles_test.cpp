@@ -1,7 +1,7 @@
 // The egg's sparkles: when the main, half and wave sparkles shine, and the tuning they read.
 #include "framework/qvl1000/ui/particles/particle_fixture.h"
 
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 #include "game/fx/sparkles.h"
 #include "game/fx/partclasses.h"
 

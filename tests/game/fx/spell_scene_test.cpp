@@ -4,8 +4,8 @@
 
 #include "game/data/spellRecords.h"
 #include "game/comps/actor/spellAnimation.h"
-#include "game/views/svPlayroom.h"
-#include "game/views/vGame.h"
+#include "game/views/care/svPlayroom.h"
+#include "game/views/care/vGame.h"
 
 namespace testmg {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/widgets/Banner.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/popups/nrDoctor.h"
 #include "game/widgets/popups/toolkit.h"

@@ -9,7 +9,7 @@
 #include "game/popups/nestaraCommon.h"
 #include "game/popups/nrNewsLocal.h"
 #include "game/util/l10n.h"
-#include "game/views/nestaraHub.h"
+#include "game/views/online/nestaraHub.h"
 #include "gamepopups_fixture.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/widgets/popups/layout.h"

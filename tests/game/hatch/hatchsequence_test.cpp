@@ -13,7 +13,7 @@
 #include "game/comps/effects/BadgeReveal.h"
 #include "game/comps/hud/BonusPanel.h"
 #include "game/hatch/dialogHatch.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/data/models/modelSession.h"
 #include "game/fx/partspincoin.h"
 #include "game/hatch/hatchparticles.h"

@@ -8,7 +8,7 @@
 #include "game/online/addonNestara.h"
 #include "platform/app/services.h"
 #include "game/comps/meters/meterHatch.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "platform/display/textobject.h"
 #include "platform/net/http.h"
 #include "platform/net/socket.h"

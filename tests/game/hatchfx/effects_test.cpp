@@ -15,7 +15,7 @@
 #include "game/comps/effects/confettivfx.h"
 #include "platform/physics/physics.h"
 #include "game/comps/effects/TrailLineVFX.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"

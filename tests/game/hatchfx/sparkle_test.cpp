@@ -10,7 +10,7 @@
 #include "game/comps/effects/KoreanSparkleWipe.h"
 #include "game/comps/hud/RewardBanner.h"
 #include "game/comps/effects/SparkleText.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/comps/effects/scriptplayer.h"

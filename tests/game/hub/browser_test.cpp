@@ -8,10 +8,10 @@
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/util/datatable.h"
-#include "game/views/nestaraBrowser.h"
+#include "game/views/online/nestaraBrowser.h"
 #include "game/comps/actor/NestaraUserOverlay.h"
-#include "game/views/vNestaraOnline.h"
-#include "game/views/vNhood.h"
+#include "game/views/online/vNestaraOnline.h"
+#include "game/views/nhood/vNhood.h"
 #include "support/online_test_library.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "game/widgets/popups/base.h"
 #include "game/popups/nrDoctor.h"
 #include "game/popups/nrNewsLocal.h"
-#include "game/services/ui/pinchZoom.h"
-#include "game/views/vNestaraCentral.h"
+#include "game/uiservices/pinchZoom.h"
+#include "game/views/online/vNestaraCentral.h"
 #include "platform/display/touch.h"
 #include "platform/net/http.h"
 

@@ -8,8 +8,8 @@
 
 #include "game/dialogs/app_fixture.h"
 #include "game/online/client.h"
-#include "game/views/nestaraHub.h"
-#include "game/views/nestaraRefresh.h"
+#include "game/views/online/nestaraHub.h"
+#include "game/views/online/nestaraRefresh.h"
 #include "game/widgets/popups/base.h"
 #include "platform/value/json.h"
 #include "support/online_test_library.h"

@@ -3,7 +3,7 @@
 #include "hud_fixture.h"
 
 #include "game/comps/hud/housemailicon.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 using namespace testhud;
 using comps::housemailicon;

@@ -9,8 +9,8 @@
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/microgames/mgTickle2.h"
-#include "game/views/vGame.h"
-#include "game/views/vGame_hud.h"
+#include "game/views/care/vGame.h"
+#include "game/views/care/vGame_hud.h"
 
 using namespace testhud;
 namespace sd = data::nestara;

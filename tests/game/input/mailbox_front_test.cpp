@@ -2,8 +2,8 @@
 // (along the axis the list does not scroll) or down the list.
 #include "game/mail/mail_fixture.h"
 
-#include "game/views/vMailbox.h"
-#include "game/views/vMailboxMessage.h"
+#include "game/views/online/vMailbox.h"
+#include "game/views/online/vMailboxMessage.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/popups/eggRenaming.h"
 #include "game/popups/frontPopupsEngine.h"
 #include "game/tutorial/tutorialintroscript.h"
-#include "game/views/vTutorialIntro.h"
+#include "game/views/front/vTutorialIntro.h"
 #include "game/widgets/button.h"
 #include "platform/display/touch.h"
 #include "platform/native/textfield.h"

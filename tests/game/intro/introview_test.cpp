@@ -4,7 +4,7 @@
 
 #include "intro_fixture.h"
 #include "game/tutorial/tutorialintroscript.h"
-#include "game/views/vTutorialIntro.h"
+#include "game/views/front/vTutorialIntro.h"
 #include "game/popups/eggRenaming.h"
 #include "game/util/l10n.h"
 #include "platform/native/textfield.h"

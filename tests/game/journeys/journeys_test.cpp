@@ -27,7 +27,7 @@
 #include "game/app/Application.h"
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonTutorial.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"

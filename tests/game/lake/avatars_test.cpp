@@ -6,8 +6,8 @@
 #include "game/lake/lake_fixture.h"
 #include "game/online/registration.h"
 #include "game/widgets/popups/base.h"
-#include "game/views/vAvatarList.h"
-#include "game/views/vNestaraProfile.h"
+#include "game/views/online/vAvatarList.h"
+#include "game/views/online/vNestaraProfile.h"
 #include "platform/display/touch.h"
 
 namespace testlake {

@@ -6,7 +6,7 @@
 #include "game/lake/lake_fixture.h"
 #include "game/addons/stubMatLibrary.h"
 #include "game/data/models/modelEgg.h"
-#include "game/views/vRainbowLake.h"
+#include "game/views/nhood/vRainbowLake.h"
 #include "platform/display/textobject.h"
 
 namespace testlake {

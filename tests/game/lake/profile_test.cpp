@@ -4,8 +4,8 @@
 #include "game/data/models/modelUser.h"
 #include "game/lake/lake_fixture.h"
 #include "game/util/l10n.h"
-#include "game/views/vAvatarList.h"
-#include "game/views/vNestaraProfile.h"
+#include "game/views/online/vAvatarList.h"
+#include "game/views/online/vNestaraProfile.h"
 #include "platform/display/textobject.h"
 
 namespace testlake {

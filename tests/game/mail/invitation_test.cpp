@@ -12,7 +12,7 @@
 #include "game/online/mailRules.h"
 #include "game/data/models/modelSession.h"
 #include "game/util/textBox.h"
-#include "game/views/vMailboxMessage.h"
+#include "game/views/online/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/app/Application.h"
 #include "game/comps/loads/eggload.h"
 #include "game/data/nestara.h"
-#include "game/views/vMultiplayerInvite.h"
+#include "game/views/online/vMultiplayerInvite.h"
 #include "game/widgets/button.h"
 #include "platform/native/textfield.h"
 

@@ -5,8 +5,8 @@
 
 #include "game/comps/shelf/shelfmenu.h"
 #include "game/widgets/button.h"
-#include "game/views/vMailbox.h"
-#include "game/views/vMailboxMessage.h"
+#include "game/views/online/vMailbox.h"
+#include "game/views/online/vMailboxMessage.h"
 #include "platform/core/runtime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/online/codeEntries.h"
 #include "game/popups/codeEntry.h"
 #include "game/util/l10n.h"
-#include "game/views/vMailboxMessage.h"
+#include "game/views/online/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/addons/addonWatch.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/microgames/mgCleaning.h"
 

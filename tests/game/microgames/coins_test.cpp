@@ -4,7 +4,7 @@
 
 #include "game/comps/hud/coinDisplay.h"
 #include "game/fx/particles.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 namespace testmg {
 namespace {

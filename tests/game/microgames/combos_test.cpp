@@ -2,11 +2,11 @@
 // egg from its start to its score, the maximum, the chain of 0 and the drag microgame's stop.
 #include "game/microgames/mg_fixture.h"
 
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
 #include "game/microgames/mgCombos.h"
-#include "game/views/careCombos.h"
+#include "game/views/care/careCombos.h"
 #include "platform/core/engine.h"
 #include "platform/value/json.h"
 

@@ -7,13 +7,13 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "game/addons/addonTutorial.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
-#include "game/views/svKitchen.h"
+#include "game/views/care/svKitchen.h"
 #include "game/widgets/infobubble.h"
 
 namespace testmg {

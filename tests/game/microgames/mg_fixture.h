@@ -11,7 +11,7 @@
 #include "game/comps/shelf/invitem.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/microgames/microBase.h"
-#include "game/views/careInventory.h"
+#include "game/views/care/careInventory.h"
 
 namespace testmg {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/microgames/mg_fixture.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelEgg.h"

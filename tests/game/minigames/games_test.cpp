@@ -31,7 +31,7 @@
 #include "game/minigames/svRorarizariz.h"
 #include "game/minigames/minigameover.h"
 #include "game/util/l10n.h"
-#include "game/views/careInventory.h"
+#include "game/views/care/careInventory.h"
 #include "platform/audio/audio.h"
 #include "platform/display/touch.h"
 #include "platform/audio/backend.h"

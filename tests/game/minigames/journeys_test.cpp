@@ -12,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelOwner.h"
 #include "game/minigames/eggbalance/ebRules.h"
 #include "game/run/hatchwell_process.h"

@@ -9,7 +9,7 @@
 
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvServices.h"
-#include "game/services/ui/objectPool.h"
+#include "game/uiservices/objectPool.h"
 #include "platform/display/display.h"
 
 namespace {

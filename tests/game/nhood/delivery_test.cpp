@@ -4,13 +4,13 @@
 
 #include "game/addons/addonTutorial.h"
 #include "game/data/items/dbmanager.h"
-#include "game/data/storeBuy.h"
-#include "game/views/vMrZaruStore.h"
+#include "game/data/store/storeBuy.h"
+#include "game/views/stores/vMrZaruStore.h"
 #include "support/display_find.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/views/vNhood.h"
+#include "game/views/nhood/vNhood.h"
 #include "platform/display/display.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/weather/skyDecor.h"
 #include "game/comps/weather/weatherVFX.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/environmentalEvents.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/tutorial/tNhood.h"
 #include "game/util/random.h"
-#include "game/views/vNhood.h"
+#include "game/views/nhood/vNhood.h"
 
 namespace {
 

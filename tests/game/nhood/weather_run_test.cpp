@@ -18,7 +18,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/app/Application.h"
 #include "game/addons/addonEnvEffects.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/app/main_app.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/data/nurseryCarousel.h"
-#include "game/views/vNursery.h"
+#include "game/views/nursery/vNursery.h"
 #include "platform/value/value.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include "game/dialogs/app_fixture.h"
 
 #include "game/data/HauntingEvents.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
-#include "game/views/vNursery.h"
+#include "game/views/nursery/vNursery.h"
 #include "platform/core/engine.h"
 #include "platform/display/textobject.h"
 

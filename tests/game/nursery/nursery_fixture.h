@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogs/app_fixture.h"
-#include "game/views/vNursery.h"
+#include "game/views/nursery/vNursery.h"
 #include "platform/display/touch.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/online/addonNestara.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"

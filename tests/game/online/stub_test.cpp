@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "game/online/addonNestara.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/nestara.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/online/requests.h"

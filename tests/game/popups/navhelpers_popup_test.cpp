@@ -1,6 +1,6 @@
 // The navigation helpers' questions through the popup engine: a question closed by a tap outside
 // it is a Cancel.
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 #include "game/art/sheets.h"
 #include "game/widgets/Banner.h"
 #include "popup_fixture.h"

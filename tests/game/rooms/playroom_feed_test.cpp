@@ -5,7 +5,7 @@
 #include "game/microgames/mg_fixture.h"
 
 #include "game/data/models/modelEgg.h"
-#include "game/views/svPlayroom.h"
+#include "game/views/care/svPlayroom.h"
 
 namespace testmg {
 namespace {

@@ -14,10 +14,10 @@
 #include "game/util/require.h"
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
-#include "game/views/svPlayroom.h"
-#include "game/views/svRooms.h"
-#include "game/views/sleepmgReturn.h"
-#include "game/views/vGame.h"
+#include "game/views/care/svPlayroom.h"
+#include "game/views/care/svRooms.h"
+#include "game/views/care/sleepmgReturn.h"
+#include "game/views/care/vGame.h"
 #include "platform/value/json.h"
 
 namespace testmg {

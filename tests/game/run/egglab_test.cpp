@@ -7,8 +7,8 @@
 
 #include "game/app/main_app.h"
 #include "game/run/hatchwell_process.h"
-#include "game/views/galleries/vDevGallery.h"
-#include "game/views/vEggLab.h"
+#include "game/galleries/vDevGallery.h"
+#include "game/views/care/vEggLab.h"
 #include "platform/value/json.h"
 
 using platform::Value;

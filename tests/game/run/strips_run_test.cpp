@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/run/hatchwell_process.h"
-#include "game/views/galleries/stripsGallery.h"
+#include "game/galleries/pieces/stripsGallery.h"
 #include "platform/core/files.h"
 #include "platform/render/image_io.h"
 

@@ -6,12 +6,12 @@
 #include "game/comps/shelf/sceneServices.h"
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "shelf_fixture.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 #include <cmath>
 #include <set>
 
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/widgets/popups/toolkit.h"
 #include "platform/core/clock.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/views/galleries/shelfmenu_dev.h"
+#include "game/galleries/shelfmenu_dev.h"
 #include "game/addons/push.h"
 #include "platform/app/services.h"
 #include "platform/native/notifications.h"

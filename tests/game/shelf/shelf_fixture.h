@@ -4,14 +4,14 @@
 
 #include "game/data/items/dbmanager.h"
 #include "game/comps/shelf/inventory.h"
-#include "game/data/TweakUI.h"
+#include "game/data/tuning/TweakUI.h"
 #include "game/data/minigamedata.h"
 #include "game/dialogs/app_fixture.h"
 #include "framework/utils/InputFocusManager.h"
 #include "platform/display/dump.h"
 #include "platform/display/touch.h"
 
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 namespace testshelf {
 

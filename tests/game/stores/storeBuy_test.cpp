@@ -2,7 +2,7 @@
 // deliveries instead of the inventory, and everything in the saved game after a restart.
 
 #include "game/addons/addonTutorial.h"
-#include "game/data/storeBuy.h"
+#include "game/data/store/storeBuy.h"
 #include "game/data/db/DBTypes.h"
 #include "game/shelf/shelf_fixture.h"
 

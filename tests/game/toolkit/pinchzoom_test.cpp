@@ -1,5 +1,5 @@
 // The drag-scroll and pinch-zoom component driven by real touches through the display's input.
-#include "game/services/ui/pinchZoom.h"
+#include "game/uiservices/pinchZoom.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/core/runtime.h"

@@ -1,5 +1,5 @@
 // The photo: passes drawn and captured, the actor placed for seasonal themes, the end step.
-#include "game/services/ui/screencapture.h"
+#include "game/uiservices/screencapture.h"
 
 #include <algorithm>
 #include <cstdlib>

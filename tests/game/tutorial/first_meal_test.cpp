@@ -7,7 +7,7 @@
 #include "game/art/sheets.h"
 #include "game/comps/shelf/inventory.h"
 #include "game/comps/shelf/invitem.h"
-#include "game/views/careInventory.h"
+#include "game/views/care/careInventory.h"
 #include "platform/display/image.h"
 #include "platform/display/group.h"
 

@@ -1,4 +1,4 @@
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 
 #include <gtest/gtest.h>
 

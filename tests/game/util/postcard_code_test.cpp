@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/models/user_fixture.h"
-#include "game/services/ui/screencapture.h"
+#include "game/uiservices/screencapture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The photo's seasonal themes by date, on the engine's wall clock.
-#include "game/services/ui/screencapture.h"
+#include "game/uiservices/screencapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/services/ui/sharePictures.h"
+#include "game/uiservices/sharePictures.h"
 
 #include <gtest/gtest.h>
 

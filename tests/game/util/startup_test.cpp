@@ -4,7 +4,7 @@
 #include "framework/Lumarind/log_capture.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "game/addons/addonserverconfig.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/models/modelOwner.h"
 #include "game/util/data2json.h"

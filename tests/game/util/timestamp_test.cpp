@@ -1,4 +1,4 @@
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The image splash: its image, the missing-image log line and the move on after its delay.
-#include "game/views/imgSplash.h"
+#include "game/views/front/imgSplash.h"
 
 #include <gtest/gtest.h>
 

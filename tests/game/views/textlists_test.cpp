@@ -1,5 +1,5 @@
 // The line rules of the credits and licence files.
-#include "game/views/vTextLists.h"
+#include "game/views/front/vTextLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The animation viewer on the started game: its files and egg types, the controls, an animation
 // played to its end on the live actor, and the helpers that find the files.
-#include "game/views/galleries/vAnimationTest.h"
+#include "game/galleries/pieces/vAnimationTest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "framework/qvl1000/ClassRegistry.h"
 #include "game/widgets/popups/templates.h"
 #include "game/util/l10n.h"
-#include "game/views/galleries/vDevGallery.h"
+#include "game/galleries/vDevGallery.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
 

@@ -173,7 +173,7 @@ TEST_F(EggInfoTest, Pips) {
 
 }  // namespace
 
-#include "game/services/ui/egginfopanel.h"
+#include "game/uiservices/egginfopanel.h"
 #include "platform/display/display.h"
 
 namespace {

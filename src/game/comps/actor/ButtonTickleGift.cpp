@@ -18,7 +18,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 #include "game/util/random.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"

@@ -10,7 +10,7 @@
 #include "game/data/nestara.h"
 #include "game/fx/particles.h"
 #include "game/services/hudCommon.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -18,7 +18,7 @@
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 #include "platform/core/engine.h"
 
 namespace comps {

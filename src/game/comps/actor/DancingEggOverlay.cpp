@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

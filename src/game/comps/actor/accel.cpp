@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "platform/core/engine.h"
 #include "platform/native/device.h"
 

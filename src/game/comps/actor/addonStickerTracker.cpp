@@ -11,7 +11,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/data/items/ItemBase.h"
 #include "game/comps/effects/Sticker.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

@@ -11,7 +11,7 @@
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
-#include "game/data/storedata.h"
+#include "game/data/store/storedata.h"
 #include "game/util/l10n.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"

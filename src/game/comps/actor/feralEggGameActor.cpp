@@ -7,7 +7,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/spinner.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/util/random.h"
 
 namespace comps {

@@ -1,6 +1,6 @@
 #include "game/comps/actor/moodengine.h"
 
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 
 namespace comps {
 

@@ -4,8 +4,8 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/art/sheets.h"
-#include "game/util/faceclock.h"
-#include "game/data/eggmoods.h"
+#include "game/util/time/faceclock.h"
+#include "game/data/eggs/eggmoods.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/dataoverride.h"
 #include "game/util/numbers.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/eggmoods.h"
+#include "game/data/eggs/eggmoods.h"
 #include "game/data/stats/stattables.h"
 #include "game/util/numbers.h"
 #include "platform/display/display.h"

@@ -9,7 +9,7 @@
 #include "game/art/sheets.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"

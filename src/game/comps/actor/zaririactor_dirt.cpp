@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/comps/actor/sickLooks.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/dirtspots.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/util/faceclock.h"
+#include "game/util/time/faceclock.h"
 #include "game/comps/actor/zaririactor.h"
 #include "game/data/models/modelEgg.h"
 #include "game/fx/particles.h"

@@ -5,7 +5,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/comps/actor/zaririactor.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/util/numbers.h"
 #include "platform/display/display.h"
 

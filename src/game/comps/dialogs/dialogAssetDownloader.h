@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/comps/dialogs/dialogBase.h"
-#include "game/services/ui/packageDownloader.h"
+#include "game/uiservices/packageDownloader.h"
 #include "platform/archive/archive.h"
 
 namespace comps {

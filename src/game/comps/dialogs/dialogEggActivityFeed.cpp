@@ -21,7 +21,7 @@
 #include "game/online/sharedEggs.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
 #include "game/util/textBox.h"

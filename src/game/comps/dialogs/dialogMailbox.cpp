@@ -13,7 +13,7 @@
 #include "game/comps/hud/ButtonMailbox.h"
 #include "game/comps/dialogs/dialogSelectGift.h"
 #include "game/comps/shelf/rewardicon.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"

@@ -10,7 +10,7 @@
 #include "platform/display/content.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/shelf/zooitem.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/models/modelHouse.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"

@@ -4,7 +4,7 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/art/sheets.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "game/util/random.h"
 #include "game/data/shell.h"

@@ -8,7 +8,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/effects/EffectTimeline.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "game/comps/effects/scriptplayer.h"
 #include "platform/core/engine.h"

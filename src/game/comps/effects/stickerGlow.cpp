@@ -5,7 +5,7 @@
 
 #include "game/art/sheets.h"
 #include "game/comps/effects/Sticker.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/services/transitions.h"
 #include "game/widgets/glowingcircle.h"
 #include "platform/core/engine.h"

@@ -5,7 +5,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/art/sheets.h"
 #include "game/comps/effects/BadgeReveal.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"
 #include "game/util/textHelpers.h"

@@ -11,7 +11,7 @@
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
 #include "game/data/shell.h"
-#include "game/data/storePrices.h"
+#include "game/data/store/storePrices.h"
 #include "game/services/namedPopups.h"
 #include "game/util/l10n.h"
 #include "platform/core/runtime.h"

@@ -7,7 +7,7 @@
 #include "game/context.h"
 #include "game/addons/addonDialog.h"
 #include "game/services/hudCommon.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

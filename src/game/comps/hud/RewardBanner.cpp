@@ -8,7 +8,7 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/comps/effects/EffectTimeline.h"
 #include "game/comps/effects/SparkleText.h"
-#include "game/data/TweakHatchSequence.h"
+#include "game/data/tuning/TweakHatchSequence.h"
 #include "game/fx/particles.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/l10n.h"

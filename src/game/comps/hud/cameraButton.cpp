@@ -1,7 +1,7 @@
 #include "game/comps/hud/cameraButton.h"
 
 #include "game/context.h"
-#include "game/services/ui/replays.h"
+#include "game/uiservices/replays.h"
 
 namespace comps {
 

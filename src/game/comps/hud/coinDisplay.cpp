@@ -13,7 +13,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/util/l10n.h"
-#include "game/services/ui/replays.h"
+#include "game/uiservices/replays.h"
 #include "game/widgets/button.h"
 #include "platform/app/services.h"
 #include "platform/audio/audio.h"

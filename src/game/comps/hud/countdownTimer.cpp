@@ -1,5 +1,5 @@
 #include "game/comps/hud/countdownTimer.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 
 #include <cmath>
 #include <cstdio>

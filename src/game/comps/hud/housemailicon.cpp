@@ -6,7 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
-#include "game/services/ui/navHelpers.h"
+#include "game/uiservices/navHelpers.h"
 #include "game/services/transitions.h"
 #include "platform/core/engine.h"
 

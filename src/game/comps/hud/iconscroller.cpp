@@ -5,7 +5,7 @@
 
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/utils/InputFocusManager.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 
 namespace comps {
 

@@ -5,7 +5,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonDialog.h"
-#include "game/data/storeBuy.h"
+#include "game/data/store/storeBuy.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"

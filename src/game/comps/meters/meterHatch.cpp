@@ -1,5 +1,5 @@
 #include "game/comps/meters/meterHatch.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include "game/context.h"
 #include "game/services/namedPopups.h"
 #include "game/online/addonNestara.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/online/invitationAccept.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/qvl1100/qvApplicationBase.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 
 namespace comps {
 

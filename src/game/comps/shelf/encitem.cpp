@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/art/sheets.h"
 #include "game/comps/shelf/zooitem.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/icons.h"
 #include "game/util/l10n.h"

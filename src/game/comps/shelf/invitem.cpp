@@ -1,5 +1,5 @@
 #include "game/comps/shelf/invitem.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +9,11 @@
 #include "game/data/items/clothslotspots.h"
 #include "game/comps/actor/maneggquin.h"
 #include "game/comps/shelf/sceneServices.h"
-#include "game/data/TweakUI.h"
+#include "game/data/tuning/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/shaders/outline.h"
 #include "game/util/l10n.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 

@@ -12,7 +12,7 @@
 #include "game/data/items/propitem.h"
 #include "game/data/HouseData.h"
 #include "game/data/db/DBTypes.h"
-#include "game/data/storeTables.h"
+#include "game/data/store/storeTables.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/widgets/popups/toolkit.h"

@@ -7,7 +7,7 @@
 #include "framework/qvl1000/ui/qvViewBase.h"
 #include "game/context.h"
 #include "game/art/sheets.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/addons/addonDialog.h"

@@ -130,7 +130,7 @@ private:
 
 namespace shelfmenu {
 // The developer buttons, added to the column when wanted: set at start by the development shelf
-// (views/galleries/shelfmenu_dev.cpp); without it the column has none.
+// (galleries/shelfmenu_dev.cpp); without it the column has none.
 std::function<void(ShelfMenu& shelf)>& developerButtons();
 // The back key over a scene with the application's shelf: closes an open notification shelf,
 // else an open settings shelf; true when it closed one (the key is consumed).

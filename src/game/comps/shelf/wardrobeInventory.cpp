@@ -11,7 +11,7 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/data/items/dbmanager.h"
 #include "game/comps/hud/infoPanel.h"
-#include "game/data/TweakUI.h"
+#include "game/data/tuning/TweakUI.h"
 #include "game/data/db/DBTypes.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelSession.h"
@@ -19,7 +19,7 @@
 #include "game/services/namedPopups.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 #include "platform/core/engine.h"
 
 namespace comps {

@@ -7,7 +7,7 @@
 #include "game/data/items/ItemBase.h"
 #include "game/data/db/DBTypes.h"
 #include "game/util/require.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 

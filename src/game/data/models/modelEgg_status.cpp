@@ -5,7 +5,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/items/ItemBase.h"
 #include "game/data/items/dbmanager.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelEgg_rules.h"
 #include "game/data/models/modelOwner.h"

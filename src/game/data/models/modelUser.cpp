@@ -22,7 +22,7 @@
 #include "platform/core/runtime.h"
 #include "framework/qvl1100/utils/qvUTable.h"
 #include "game/util/random.h"
-#include "game/util/timestamp.h"
+#include "game/util/time/timestamp.h"
 
 namespace data::models {
 

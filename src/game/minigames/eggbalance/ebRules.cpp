@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/minigames/rules.h"
 #include "game/util/datatable.h"
 #include "game/util/l10n.h"

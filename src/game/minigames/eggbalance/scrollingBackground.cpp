@@ -7,7 +7,7 @@
 #include "framework/qvl1000/qvServices.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/art/sheets.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
 #include "platform/display/paint.h"

@@ -22,7 +22,7 @@
 #include "game/minigames/eggbalance/scrollingBackground.h"
 #include "game/minigames/frame.h"
 #include "game/widgets/popups/base.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "platform/core/timer.h"
 #include "platform/display/sprite.h"
 

@@ -19,7 +19,7 @@
 #include "game/minigames/frame.h"
 #include "game/util/random.h"
 #include "game/widgets/popups/base.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 namespace comps {
 class zaririactor;

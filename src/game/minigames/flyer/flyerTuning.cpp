@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/minigames/tuning.h"
 
 namespace minigames::flyer {

@@ -19,9 +19,9 @@
 #include "game/minigames/flyer/flyerRules.h"
 #include "game/minigames/frame.h"
 #include "game/widgets/popups/base.h"
-#include "game/services/ui/objectPool.h"
+#include "game/uiservices/objectPool.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 
 namespace comps {
 class zaririactor;

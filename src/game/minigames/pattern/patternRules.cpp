@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
-#include "game/data/balancing.h"
+#include "game/data/tuning/balancing.h"
 #include "game/minigames/tuning.h"
 #include "game/util/numbers.h"
 

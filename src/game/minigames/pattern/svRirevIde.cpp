@@ -17,7 +17,7 @@
 #include "game/fx/partclasses.h"
 #include "game/minigames/rules.h"
 #include "game/minigames/minigameover.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "game/util/l10n.h"
 #include "platform/core/engine.h"
 

@@ -25,7 +25,7 @@
 #include "game/minigames/pattern/patternRules.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/random.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "platform/core/runtime.h"
 #include "platform/core/timer.h"
 

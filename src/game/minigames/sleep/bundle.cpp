@@ -8,7 +8,7 @@
 #include "game/addons/addonAudio.h"
 #include "game/art/sheets.h"
 #include "game/data/models/modelOwner.h"
-#include "game/util/clock.h"
+#include "game/util/time/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
 

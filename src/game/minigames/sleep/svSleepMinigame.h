@@ -4,7 +4,7 @@
 // screen gives energy or personality points; a bomb's rope ends the game. The game also ends when
 // the egg's energy is full, on the quit button or the back key, and when nobody touches the screen
 // for a while. Every ending leaves `sleepmgBlocker` on the care scene and goes back to the
-// playroom, which fades in behind it (views/sleepmgReturn). The rules live in
+// playroom, which fades in behind it (views/care/sleepmgReturn). The rules live in
 // minigames/sleep/sleepRules.h, the bundle in minigames/sleep/bundle.h.
 //
 // Each cut's amount stays with the bundle that was cut until that bundle leaves the screen, so a
@@ -22,7 +22,7 @@
 #include "game/minigames/sleep/bundle.h"
 #include "game/minigames/sleep/sleepRules.h"
 #include "game/widgets/popups/toolkit.h"
-#include "game/views/vGame.h"
+#include "game/views/care/vGame.h"
 #include "platform/core/timer.h"
 #include "platform/display/sprite.h"
 

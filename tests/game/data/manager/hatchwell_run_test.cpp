@@ -11,7 +11,7 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/loads/eggload.h"
 #include "framework/Lumarind/log_capture.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"

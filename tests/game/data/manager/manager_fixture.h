@@ -16,7 +16,7 @@
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/HouseData.h"
 #include "game/data/data_fixture.h"
-#include "game/data/eggmanager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelStore.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/data/egg_fixture.h"
-#include "game/views/vKitchen.h"
+#include "game/views/care/vKitchen.h"
 
 using namespace platform;
 using data::models::modelEgg;
