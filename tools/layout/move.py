@@ -16,9 +16,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import layout as lay  # noqa: E402
 
-# Where mentions of game files are rewritten; tools/layout keeps the old paths (they are its input).
+# Where mentions of game files are rewritten; tools/layout keeps the old paths (they are its input),
+# and its test plants a tree of its own.
 TEXT_ROOTS = ["src", "tests", "bench", "fuzz", "tools", "scripts", "cmake", "docs", "CMakeLists.txt", "README.md"]
-KEEP = ("tools/layout/",)
+KEEP = ("tools/layout/", "tests/tools/layout/")
 SRC_PATH = re.compile(r"(?<![\w.-])src/game/([\w./+*-]+)")
 GAME_PATH = re.compile(r"(?<![\w./-])game/([\w./+*-]+)")
 

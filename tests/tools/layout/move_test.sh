@@ -13,8 +13,8 @@ w="$tmp/w"
 mkdir -p "$w/src/game/comps" "$w/src/game/util" "$w/tests/game/comps" "$w/docs" "$w/tools/layout"
 cd "$w" && git init -q && git config user.email t@t && git config user.name t
 printf '#pragma once\nint meter();\n' > src/game/comps/meter.h
-printf '#include "game/comps/meter.h"\n#include "game/util/time/clock.h"\nint meter() { return 1; }\n' > src/game/comps/meter.cpp
-printf '#pragma once\n' > src/game/util/time/clock.h
+printf '#include "game/comps/meter.h"\n#include "game/util/clock.h"\nint meter() { return 1; }\n' > src/game/comps/meter.cpp
+printf '#pragma once\n' > src/game/util/clock.h
 printf '#include "game/comps/meter.h"\n#include "game/comps/meter_fixture.h"\n' > tests/game/comps/meter_test.cpp
 printf '#pragma once\n' > tests/game/comps/meter_fixture.h
 printf 'set(x ${CMAKE_SOURCE_DIR}/src/game/comps/meter.cpp)\n' > CMakeLists.txt
@@ -35,7 +35,7 @@ python3 "$move" --repo "$w" --layout layout.txt > "$tmp/run"
 [ ! -e src/game/comps/meter.h ] || fail "the old file stayed"
 git status --porcelain | grep -q '^R  src/game/comps/meter.h -> src/game/comps/meters/meter.h' || fail "not a git mv"
 grep -q '"game/comps/meters/meter.h"' src/game/comps/meters/meter.cpp tests/game/comps/meter_test.cpp || fail "includes"
-grep -q '"game/util/time/clock.h"' src/game/comps/meters/meter.cpp || fail "a file that stays was rewritten"
+grep -q '"game/util/clock.h"' src/game/comps/meters/meter.cpp || fail "a file that stays was rewritten"
 grep -q '"game/comps/meter_fixture.h"' tests/game/comps/meter_test.cpp || fail "a test's own header was rewritten"
 grep -q 'src/game/comps/meters/meter.cpp' CMakeLists.txt || fail "CMake path"
 grep -q 'src/game/comps/meters/meter\.\*' docs/meters.md || fail "the name.* mention"
@@ -55,5 +55,5 @@ grep -q 'src/game/comps/meters/meter.cpp' CMakeLists.txt || fail "a cut-short ru
 printf 'order: util\norder: comps\nutil/clock.h -> comps/meters/meter.h\n' > clash.txt
 if python3 "$move" --repo "$w" --layout clash.txt > "$tmp/clash" 2>&1; then fail "a clash was carried out"; fi
 grep -q 'goes to comps/meters/meter.h, where a file stays' "$tmp/clash" || fail "clash message: $(cat "$tmp/clash")"
-[ -f src/game/util/time/clock.h ] || fail "the clash moved a file"
+[ -f src/game/util/clock.h ] || fail "the clash moved a file"
 echo "move tool: checked"
