@@ -40,6 +40,9 @@ const Accepted kAccepted[] = {
     // The hatch's rising sparkles drift up over the whole scene, its texts too, and are gone in
     // a moment.
     {"tour_dialogs_hatch", "text-covered", "/ art/menus/multiplayer/goldegg_sparkles", "a passing sparkle"},
+    // The sparkle particles of a celebration (a new record, a hatch) fly out at random from the
+    // platform's generator and are gone in a moment; one may cross a title in the frame taken.
+    {"", "text-covered", "/ art/particles/hatchparts.png", "a passing sparkle"},
     // The title's blobs rise at random over the whole screen, its version and notice lines too.
     {"", "text-covered", "/ risingblob", "a rising blob of the title"},
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front
