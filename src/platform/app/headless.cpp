@@ -5,8 +5,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/app/signals.h"
@@ -72,24 +72,40 @@ void Headless::start() {
     display::content().sendStartOrientation();
 }
 
+namespace {
+// A request's own time-out ends it long before; this only keeps a frame from waiting for ever.
+constexpr double kSettleBoundMs = 120000;
+}  // namespace
+
+void Headless::frame() {
+    if (networkTime_ == NetworkTime::Held) {
+        // Every request out has ended before the frame, so its answer lands on this frame whatever
+        // the machine's pace: a script gives the same screens on a loaded machine as on an idle one.
+        net::http().settle(kSettleBoundMs);
+        engine().stepFrame();
+        return;
+    }
+    // A server answers in real time: while a request is out, a frame takes its real time, so a
+    // script's wait means as much to the network as to the game.
+    const auto started = std::chrono::steady_clock::now();
+    const bool waiting = net::http().pacedPending() > 0;
+    engine().stepFrame();
+    if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(engine().frames.frameMs()));
+}
+
 void Headless::stepFrames(int64_t n) {
     // A stop asked for from outside (a signal) ends the run after the current frame.
-    for (int64_t i = 0; i < n && !app::stopRequested(); ++i) engine().stepFrame();
+    for (int64_t i = 0; i < n && !app::stopRequested(); ++i) frame();
 }
 
 void Headless::advance(double ms) {
     if (!(ms > 0) || !std::isfinite(ms)) return;
     Clock& c = engine().clock;
     double target = c.platformMs() + ms;
-    double frame = engine().frames.frameMs();
-    while (c.platformMs() + frame <= target + 1e-6) {
+    double frameMs = engine().frames.frameMs();
+    while (c.platformMs() + frameMs <= target + 1e-6) {
         if (app::stopRequested()) return;
-        // A server answers in real time: while a request is out, a frame takes its real time, so a
-        // script's wait means as much to the network as to the game.
-        const auto started = std::chrono::steady_clock::now();
-        const bool waiting = net::http().pacedPending() > 0;
-        engine().stepFrame();
-        if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(frame));
+        frame();
     }
     if (c.platformMs() < target) c.setPlatformMs(target);
 }
@@ -553,6 +569,7 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
         ~Reset() { gHeadlessRun = false; }
     } reset;
     if (!cl.startTime.empty()) h.setWallClock(cl.startSeconds);
+    if (const char* t = std::getenv(kNetworkTimeVariable); t && std::string(t) == "real") h.setNetworkTime(testing::NetworkTime::Paced);
     // Outputs are checked before anything runs, so a long run never ends in a write that cannot be.
     for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
         std::string why;

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -293,9 +294,8 @@ struct Http::Impl {
         return ev;
     }
 
-    size_t poll() {
-        if (polling || !multi) return 0;
-        polling = true;
+    // Moves every transfer on without blocking and marks the ones that ended.
+    void perform() {
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
@@ -307,6 +307,29 @@ struct Http::Impl {
             t->done = true;
             t->result = msg->data.result;
         }
+    }
+
+    bool unfinished() const {
+        for (const auto& [id, t] : live)
+            if (t->easy && !t->done) return true;
+        return false;
+    }
+
+    bool settle(double boundMs) {
+        if (polling || !multi) return !unfinished();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(boundMs);
+        for (;;) {
+            perform();
+            if (!unfinished()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        }
+    }
+
+    size_t poll() {
+        if (polling || !multi) return 0;
+        polling = true;
+        perform();
 
         std::vector<HttpEvent> due;
         for (auto& [id, tp] : live) {
@@ -390,6 +413,7 @@ RequestId Http::del(std::string url, HttpCallback callback, Headers headers) {
 bool Http::cancel(RequestId id) { return impl_->cancel(id); }
 size_t Http::cancelAll() { return impl_->cancelAll(); }
 size_t Http::poll() { return impl_->poll(); }
+bool Http::settle(double boundMs) { return impl_->settle(boundMs); }
 size_t Http::pending() const { return impl_->live.size(); }
 size_t Http::pacedPending() const {
     size_t n = 0;

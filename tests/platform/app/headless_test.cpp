@@ -68,9 +68,38 @@ TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
     EXPECT_EQ(frames, 34);
 }
 
-// A local server answers in real time: while a request is out, a wait of the script lasts as
-// long for it as for the game, so a script need not guess how fast the machine is.
-TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
+// However long a server takes, its answer lands on the frame after the request: a script's
+// screens are the same on a loaded machine as on an idle one.
+TEST_F(Runner, AnAnswerLandsOnTheFrameAfterItsRequestHoweverLongTheServerTakes) {
+    std::vector<double> landed;
+    for (int delayMs : {0, 400}) {
+        nettest::LoopbackHttp host;
+        host.server.Get("/answer", [delayMs](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));  // real time: a slow server on purpose
+            res.set_header("Connection", "close");  // the server stops at once after it
+            res.set_content("done", "text/plain");
+        });
+        ASSERT_TRUE(host.start());
+        Headless h;
+        h.start();
+        engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+        h.stepFrames(3);
+        const double sent = h.nowMs();
+        double at = -1;
+        platform::net::http().get(host.url("/answer"), [&](platform::net::HttpEvent& e) {
+            if (e.phase == platform::net::HttpPhase::Ended && !e.isError) at = h.nowMs();
+        });
+        h.advance(1000);
+        EXPECT_DOUBLE_EQ(at - sent, engine().frames.frameMs()) << "server delay " << delayMs << " ms";
+        landed.push_back(at);
+        engine().removePoller("net");
+    }
+    EXPECT_EQ(landed[0], landed[1]);
+}
+
+// A run that asks for real time (as on a device): while a request is out, a wait of the script
+// lasts as long for the server as for the game.
+TEST_F(Runner, PacedWhileARequestIsOutAWaitTakesItsRealTime) {
     nettest::LoopbackHttp host;
     host.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));  // real time: a slow server on purpose
@@ -79,6 +108,7 @@ TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
     });
     ASSERT_TRUE(host.start());
     Headless h;
+    h.setNetworkTime(platform::testing::NetworkTime::Paced);
     h.start();
     engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
     std::string body;
