@@ -568,7 +568,13 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     struct Reset {
         ~Reset() { gHeadlessRun = false; }
     } reset;
+    bool wallGiven = false;
     if (!cl.startTime.empty()) h.setWallClock(cl.startSeconds);
+    else if (const char* w = std::getenv(kWallStartVariable); w && *w) {
+        char* end = nullptr;
+        const double start = std::strtod(w, &end);
+        if (end && *end == '\0' && std::isfinite(start)) h.setWallClock(start), wallGiven = true;
+    }
     if (const char* t = std::getenv(kNetworkTimeVariable); t && std::string(t) == "real") h.setNetworkTime(testing::NetworkTime::Paced);
     // Outputs are checked before anything runs, so a long run never ends in a write that cannot be.
     for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
@@ -669,6 +675,7 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     }
     // The game saves on exit; a save that did not reach the disk fails the run.
     engine().exit();
+    if (wallGiven) std::fprintf(stderr, "hatchwell: the wall clock ended at %.0f\n", std::ceil(h.wallSeconds()));
     if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     return code;
 }

@@ -125,6 +125,10 @@ constexpr const char* kShotsVariable = "HW_SHOTS";
 // The process environment variable naming a file that collects the stand-in line of every run
 // (appended, one line a run), so the pictures still missing can be gathered over many runs.
 constexpr const char* kStandInsVariable = "HW_STANDINS";
+// The process environment variable giving a run's wall-clock start in whole seconds since the
+// epoch (--start-time, a local time, wins): a test starts the game on its own virtual clock. Such a
+// run says at its end where its wall clock got to ("hatchwell: the wall clock ended at S").
+constexpr const char* kWallStartVariable = "HW_WALL_START";
 // The process environment variable that makes a headless run's frames meet the network in real
 // time ("real": NetworkTime::Paced); by default they are held until each request has ended.
 constexpr const char* kNetworkTimeVariable = "HW_NETWORK_TIME";

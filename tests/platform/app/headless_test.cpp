@@ -137,6 +137,34 @@ TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {
     EXPECT_EQ(engine().clock.localDate().hour, 13);
 }
 
+// A test starts the game's wall clock on its own virtual one (HW_WALL_START), and learns at the
+// end where it got to, so the next run goes on from there; --start-time wins.
+TEST_F(Runner, TheWallClockStartsWhereTheEnvironmentSaysAndTheRunSaysWhereItEnded) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* ended;
+    };
+    const Case cases[] = {
+        {{"--headless", "--seconds", "90"}, "hatchwell: the wall clock ended at 1700000090\n"},
+        {{"--headless", "--seconds", "90", "--start-time", "2026-06-01T12:00:00"}, nullptr},
+    };
+    setenv(app::kWallStartVariable, "1700000000", 1);
+    for (const Case& c : cases) {
+        app::CommandLine cl;
+        std::string err;
+        ASSERT_TRUE(app::parseCommandLine(c.args, cl, &err)) << err;
+        ::testing::internal::CaptureStderr();
+        const int code = app::runHeadless(cl);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0) << said;
+        if (c.ended) EXPECT_NE(said.find(c.ended), std::string::npos) << said;
+        else EXPECT_EQ(said.find("the wall clock ended"), std::string::npos) << said;
+        display::reset();
+        engine().reset();
+    }
+    unsetenv(app::kWallStartVariable);
+}
+
 TEST_F(Runner, StartSendsTheSystemStartAndOneLandscapeOrientation) {
     Headless h;
     std::vector<std::string> got;
