@@ -73,18 +73,16 @@ void Headless::start() {
 }
 
 namespace {
-// A request's own time-out ends it long before; this only keeps a frame from waiting for ever.
-constexpr double kSettleBoundMs = 120000;
+// An answer comes in milliseconds, even on a loaded machine; a server that holds it longer holds
+// it on purpose (a test closing the game while it is out), and the frames go on as below.
+constexpr double kSettleBoundMs = 10000;
 }  // namespace
 
 void Headless::frame() {
-    if (networkTime_ == NetworkTime::Held) {
-        // Every request out has ended before the frame, so its answer lands on this frame whatever
-        // the machine's pace: a script gives the same screens on a loaded machine as on an idle one.
-        net::http().settle(kSettleBoundMs);
-        engine().stepFrame();
-        return;
-    }
+    // Held: every request out has ended before the frame, so its answer lands on this frame
+    // whatever the machine's pace, and a script gives the same screens on a loaded machine as on
+    // an idle one. One that outlasts the bound is out for real, and is paced as below.
+    if (networkTime_ == NetworkTime::Held) net::http().settle(kSettleBoundMs);
     // A server answers in real time: while a request is out, a frame takes its real time, so a
     // script's wait means as much to the network as to the game.
     const auto started = std::chrono::steady_clock::now();

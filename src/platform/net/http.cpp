@@ -92,6 +92,7 @@ struct Http::Impl {
         std::string body;
         bool tooLarge = false;
         bool done = false;
+        bool outlasted = false;  // outlasted a settle: not waited for again
         CURLcode result = CURLE_OK;
         uint64_t reported = 0;  // body bytes in the last Progress event
         char errbuf[CURL_ERROR_SIZE] = {};
@@ -311,7 +312,7 @@ struct Http::Impl {
 
     bool unfinished() const {
         for (const auto& [id, t] : live)
-            if (t->easy && !t->done) return true;
+            if (t->easy && !t->done && !t->outlasted) return true;
         return false;
     }
 
@@ -321,9 +322,12 @@ struct Http::Impl {
         for (;;) {
             perform();
             if (!unfinished()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
+            if (std::chrono::steady_clock::now() >= end) break;
             curl_multi_poll(multi, nullptr, 0, 10, nullptr);
         }
+        for (auto& [id, t] : live)
+            if (t->easy && !t->done) t->outlasted = true;
+        return false;
     }
 
     size_t poll() {

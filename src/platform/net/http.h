@@ -108,8 +108,9 @@ public:
     // number of events delivered.
     size_t poll();
     // Waits (real time, at most boundMs) until every transfer out has ended, delivering nothing:
-    // the next poll() delivers their events. True when none is left running. A headless run holds
-    // its frames here, so an answer lands on the frame after its request whatever the machine's pace.
+    // the next poll() delivers their events. True when none is left running; one still running
+    // then (a server holding its answer) is not waited for again. A headless run holds its frames
+    // here, so an answer lands on the frame after its request whatever the machine's pace.
     bool settle(double boundMs);
 
     // Requests that will still deliver an event.
