@@ -5,8 +5,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/app/signals.h"
@@ -72,24 +72,38 @@ void Headless::start() {
     display::content().sendStartOrientation();
 }
 
+namespace {
+// An answer comes in milliseconds, even on a loaded machine; a server that holds it longer holds
+// it on purpose (a test closing the game while it is out), and the frames go on as below.
+constexpr double kSettleBoundMs = 10000;
+}  // namespace
+
+void Headless::frame() {
+    // Held: every request out has ended before the frame, so its answer lands on this frame
+    // whatever the machine's pace, and a script gives the same screens on a loaded machine as on
+    // an idle one. One that outlasts the bound is out for real, and is paced as below.
+    if (networkTime_ == NetworkTime::Held) net::http().settle(kSettleBoundMs);
+    // A server answers in real time: while a request is out, a frame takes its real time, so a
+    // script's wait means as much to the network as to the game.
+    const auto started = std::chrono::steady_clock::now();
+    const bool waiting = net::http().pacedPending() > 0;
+    engine().stepFrame();
+    if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(engine().frames.frameMs()));
+}
+
 void Headless::stepFrames(int64_t n) {
     // A stop asked for from outside (a signal) ends the run after the current frame.
-    for (int64_t i = 0; i < n && !app::stopRequested(); ++i) engine().stepFrame();
+    for (int64_t i = 0; i < n && !app::stopRequested(); ++i) frame();
 }
 
 void Headless::advance(double ms) {
     if (!(ms > 0) || !std::isfinite(ms)) return;
     Clock& c = engine().clock;
     double target = c.platformMs() + ms;
-    double frame = engine().frames.frameMs();
-    while (c.platformMs() + frame <= target + 1e-6) {
+    double frameMs = engine().frames.frameMs();
+    while (c.platformMs() + frameMs <= target + 1e-6) {
         if (app::stopRequested()) return;
-        // A server answers in real time: while a request is out, a frame takes its real time, so a
-        // script's wait means as much to the network as to the game.
-        const auto started = std::chrono::steady_clock::now();
-        const bool waiting = net::http().pacedPending() > 0;
-        engine().stepFrame();
-        if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(frame));
+        frame();
     }
     if (c.platformMs() < target) c.setPlatformMs(target);
 }
@@ -552,7 +566,14 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     struct Reset {
         ~Reset() { gHeadlessRun = false; }
     } reset;
+    bool wallGiven = false;
     if (!cl.startTime.empty()) h.setWallClock(cl.startSeconds);
+    else if (const char* w = std::getenv(kWallStartVariable); w && *w) {
+        char* end = nullptr;
+        const double start = std::strtod(w, &end);
+        if (end && *end == '\0' && std::isfinite(start)) h.setWallClock(start), wallGiven = true;
+    }
+    if (const char* t = std::getenv(kNetworkTimeVariable); t && std::string(t) == "real") h.setNetworkTime(testing::NetworkTime::Paced);
     // Outputs are checked before anything runs, so a long run never ends in a write that cannot be.
     for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
         std::string why;
@@ -652,6 +673,7 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
     }
     // The game saves on exit; a save that did not reach the disk fails the run.
     engine().exit();
+    if (wallGiven) std::fprintf(stderr, "hatchwell: the wall clock ended at %.0f\n", std::ceil(h.wallSeconds()));
     if (int failed = reportFailedSaves(); failed && code == 0) code = failed;
     return code;
 }

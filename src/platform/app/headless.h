@@ -3,7 +3,8 @@
 // (platform::testing::Headless); `hatchwell --headless` drives it from the command line.
 //
 // Time: the platform clock is virtual and moves only by frames (30 a second by default) or
-// advance(); the wall clock runs with it from the system time, or from a start time given.
+// advance(); the wall clock runs with it from the system time, or from a start time given. The
+// network's answers land on the frame after their request (NetworkTime).
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,13 @@ std::function<std::string()>& scriptStepReport();
 // has no such key. Script steps "tap-key" go through it, so a script finds its way in any language.
 std::function<bool(const std::string& key, std::string& text)>& textOfKey();
 
+// How a headless run's frames meet the network. Held: before each frame every request out has
+// ended (waiting for it in real time), so an answer lands on the frame after its request and a
+// script's screens never depend on the machine's pace. Paced: the frames run on while a request is
+// out, each taking at least its real time while one someone waits on is out, as on a device (a
+// run that asks for real time: $HW_NETWORK_TIME "real").
+enum class NetworkTime { Held, Paced };
+
 class Headless {
 public:
     // Fresh engine (virtual clock at 0) and display, the display attached to the frames.
@@ -44,6 +52,9 @@ public:
 
     // The application start: "applicationStart" and the one landscape orientation event.
     void start();
+
+    void setNetworkTime(NetworkTime t) { networkTime_ = t; }
+    NetworkTime networkTime() const { return networkTime_; }
 
     void stepFrames(int64_t n);
     // Runs the frames that fall within ms of virtual time; the clock then reads exactly ms later.
@@ -97,6 +108,8 @@ public:
     static std::string resolveIn(const std::string& folder, const std::string& path);
 
 private:
+    void frame();
+    NetworkTime networkTime_ = NetworkTime::Held;
     std::string scriptFolder_;
     double lastTilt_[3] = {0, 0, 0};
     double lastReadingMs_ = -1;
@@ -112,6 +125,13 @@ constexpr const char* kShotsVariable = "HW_SHOTS";
 // The process environment variable naming a file that collects the stand-in line of every run
 // (appended, one line a run), so the pictures still missing can be gathered over many runs.
 constexpr const char* kStandInsVariable = "HW_STANDINS";
+// The process environment variable giving a run's wall-clock start in whole seconds since the
+// epoch (--start-time, a local time, wins): a test starts the game on its own virtual clock. Such a
+// run says at its end where its wall clock got to ("hatchwell: the wall clock ended at S").
+constexpr const char* kWallStartVariable = "HW_WALL_START";
+// The process environment variable that makes a headless run's frames meet the network in real
+// time ("real": NetworkTime::Paced); by default they are held until each request has ended.
+constexpr const char* kNetworkTimeVariable = "HW_NETWORK_TIME";
 
 // A whole headless run from the command line: start, script, frames or seconds, screenshot and
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to

@@ -134,8 +134,10 @@ bool Engine::hasPoller(const std::string& name) const {
 
 void Engine::reset() {
     // The wall clock goes on from where it was (on the next whole second), so a test that starts
-    // the game again finds no time gone by that it did not run, however long the restart took.
-    clock = Clock(true, clock.isVirtual() ? std::ceil(clock.systemWall()) : virtualWallStart());
+    // the game again finds no time gone by that it did not run, however long the restart took. A
+    // first start begins on a whole second too: the game counts whole seconds gone by, and a start
+    // part-way through one would shift every count by the moment the run began.
+    clock = Clock(true, std::ceil(clock.isVirtual() ? clock.systemWall() : virtualWallStart()));
     timers.clear();
     transitions.clear();
     frames.reset();

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -91,6 +92,7 @@ struct Http::Impl {
         std::string body;
         bool tooLarge = false;
         bool done = false;
+        bool outlasted = false;  // outlasted a settle: not waited for again
         CURLcode result = CURLE_OK;
         uint64_t reported = 0;  // body bytes in the last Progress event
         char errbuf[CURL_ERROR_SIZE] = {};
@@ -293,9 +295,8 @@ struct Http::Impl {
         return ev;
     }
 
-    size_t poll() {
-        if (polling || !multi) return 0;
-        polling = true;
+    // Moves every transfer on without blocking and marks the ones that ended.
+    void perform() {
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
@@ -307,6 +308,32 @@ struct Http::Impl {
             t->done = true;
             t->result = msg->data.result;
         }
+    }
+
+    bool unfinished() const {
+        for (const auto& [id, t] : live)
+            if (t->easy && !t->done && !t->outlasted) return true;
+        return false;
+    }
+
+    bool settle(double boundMs) {
+        if (polling || !multi) return !unfinished();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(boundMs);
+        for (;;) {
+            perform();
+            if (!unfinished()) return true;
+            if (std::chrono::steady_clock::now() >= end) break;
+            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        }
+        for (auto& [id, t] : live)
+            if (t->easy && !t->done) t->outlasted = true;
+        return false;
+    }
+
+    size_t poll() {
+        if (polling || !multi) return 0;
+        polling = true;
+        perform();
 
         std::vector<HttpEvent> due;
         for (auto& [id, tp] : live) {
@@ -390,6 +417,7 @@ RequestId Http::del(std::string url, HttpCallback callback, Headers headers) {
 bool Http::cancel(RequestId id) { return impl_->cancel(id); }
 size_t Http::cancelAll() { return impl_->cancelAll(); }
 size_t Http::poll() { return impl_->poll(); }
+bool Http::settle(double boundMs) { return impl_->settle(boundMs); }
 size_t Http::pending() const { return impl_->live.size(); }
 size_t Http::pacedPending() const {
     size_t n = 0;

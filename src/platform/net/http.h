@@ -107,6 +107,11 @@ public:
     // Advances every transfer without blocking and delivers the events that are due. Returns the
     // number of events delivered.
     size_t poll();
+    // Waits (real time, at most boundMs) until every transfer out has ended, delivering nothing:
+    // the next poll() delivers their events. True when none is left running; one still running
+    // then (a server holding its answer) is not waited for again. A headless run holds its frames
+    // here, so an answer lands on the frame after its request whatever the machine's pace.
+    bool settle(double boundMs);
 
     // Requests that will still deliver an event.
     size_t pending() const;

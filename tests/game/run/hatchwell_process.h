@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "support/read_save.h"
 #include "support/real_time.h"
 #include "game/util/require.h"
+#include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
 #include "platform/value/value.h"
@@ -55,6 +57,11 @@ protected:
     std::string root;
     std::string shots_;
     bool hadShots_ = false;
+    // The children's wall clock: the test's own virtual one, on from where the last child said it
+    // left it, so the time a game finds gone by since the test wrote its save never hangs on the
+    // machine's pace. NaN once a child ended without saying (killed): the next ones read the
+    // machine's clock, as they would with nothing given, so the time never runs backwards.
+    double childWall_ = 0;
 
     void SetUp() override {
         // Relative names in a run's script land beside the script, where the test reads them,
@@ -124,9 +131,17 @@ protected:
     }
 
     // Starts hatchwell on the given X display (none: no display at all), stdout and stderr into files.
+    // Without --start-time its wall clock starts where the test's (and its last child's) stands.
     pid_t start(std::vector<std::string> args, const std::string& display = "") {
+        std::string wall;
+        if (std::find(args.begin(), args.end(), "--start-time") == args.end() && !std::isnan(childWall_)) {
+            childWall_ = std::max(childWall_, std::ceil(platform::engine().clock.wallSeconds()));
+            wall = std::to_string(static_cast<long long>(childWall_));
+        }
         pid_t pid = fork();
         if (pid == 0) {
+            if (wall.empty()) unsetenv("HW_WALL_START");
+            else setenv("HW_WALL_START", wall.c_str(), 1);
             if (display.empty()) unsetenv("DISPLAY");
             else setenv("DISPLAY", display.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
@@ -141,14 +156,27 @@ protected:
         }
         return pid;
     }
-    // Waits for the end of the run; one that outlasts the time is killed and fails.
-    Result finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    // Waits for the end of the run; one that outlasts the time is killed and fails. The bound is for
+    // a hang: a tour's run takes minutes on a machine loaded twice over.
+    Result finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(900)) {
         Result r;
         r.code = waitForExit(pid, limit);
         if (r.code == -1) ADD_FAILURE() << "hatchwell did not end in time";
         platform::readFile(root + "/out.txt", r.out);
         platform::readFile(root + "/err.txt", r.err);
+        followWall(r.err);
         return r;
+    }
+    // Where a child's wall clock ended, for the next child to start there.
+    void followWall(const std::string& err) {
+        if (std::isnan(childWall_)) return;
+        const std::string mark = "hatchwell: the wall clock ended at ";
+        const size_t at = err.rfind(mark);
+        if (at == std::string::npos) {
+            childWall_ = std::nan("");
+            return;
+        }
+        childWall_ = std::max(childWall_, std::strtod(err.c_str() + at + mark.size(), nullptr));
     }
     Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
 

@@ -68,9 +68,38 @@ TEST_F(Runner, VirtualTimeMovesByFramesAndAdvance) {
     EXPECT_EQ(frames, 34);
 }
 
-// A local server answers in real time: while a request is out, a wait of the script lasts as
-// long for it as for the game, so a script need not guess how fast the machine is.
-TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
+// However long a server takes, its answer lands on the frame after the request: a script's
+// screens are the same on a loaded machine as on an idle one.
+TEST_F(Runner, AnAnswerLandsOnTheFrameAfterItsRequestHoweverLongTheServerTakes) {
+    std::vector<double> landed;
+    for (int delayMs : {0, 400}) {
+        nettest::LoopbackHttp host;
+        host.server.Get("/answer", [delayMs](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));  // real time: a slow server on purpose
+            res.set_header("Connection", "close");  // the server stops at once after it
+            res.set_content("done", "text/plain");
+        });
+        ASSERT_TRUE(host.start());
+        Headless h;
+        h.start();
+        engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+        h.stepFrames(3);
+        const double sent = h.nowMs();
+        double at = -1;
+        platform::net::http().get(host.url("/answer"), [&](platform::net::HttpEvent& e) {
+            if (e.phase == platform::net::HttpPhase::Ended && !e.isError) at = h.nowMs();
+        });
+        h.advance(1000);
+        EXPECT_DOUBLE_EQ(at - sent, engine().frames.frameMs()) << "server delay " << delayMs << " ms";
+        landed.push_back(at);
+        engine().removePoller("net");
+    }
+    EXPECT_EQ(landed[0], landed[1]);
+}
+
+// A run that asks for real time (as on a device): while a request is out, a wait of the script
+// lasts as long for the server as for the game.
+TEST_F(Runner, PacedWhileARequestIsOutAWaitTakesItsRealTime) {
     nettest::LoopbackHttp host;
     host.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));  // real time: a slow server on purpose
@@ -79,6 +108,7 @@ TEST_F(Runner, WhileARequestIsOutAWaitTakesItsRealTime) {
     });
     ASSERT_TRUE(host.start());
     Headless h;
+    h.setNetworkTime(platform::testing::NetworkTime::Paced);
     h.start();
     engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
     std::string body;
@@ -105,6 +135,34 @@ TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {
     h.advanceWallClock(3600);  // away for an hour: the platform clock does not move
     EXPECT_DOUBLE_EQ(h.nowMs(), 2000);
     EXPECT_EQ(engine().clock.localDate().hour, 13);
+}
+
+// A test starts the game's wall clock on its own virtual one (HW_WALL_START), and learns at the
+// end where it got to, so the next run goes on from there; --start-time wins.
+TEST_F(Runner, TheWallClockStartsWhereTheEnvironmentSaysAndTheRunSaysWhereItEnded) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* ended;
+    };
+    const Case cases[] = {
+        {{"--headless", "--seconds", "90"}, "hatchwell: the wall clock ended at 1700000090\n"},
+        {{"--headless", "--seconds", "90", "--start-time", "2026-06-01T12:00:00"}, nullptr},
+    };
+    setenv(app::kWallStartVariable, "1700000000", 1);
+    for (const Case& c : cases) {
+        app::CommandLine cl;
+        std::string err;
+        ASSERT_TRUE(app::parseCommandLine(c.args, cl, &err)) << err;
+        ::testing::internal::CaptureStderr();
+        const int code = app::runHeadless(cl);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0) << said;
+        if (c.ended) EXPECT_NE(said.find(c.ended), std::string::npos) << said;
+        else EXPECT_EQ(said.find("the wall clock ended"), std::string::npos) << said;
+        display::reset();
+        engine().reset();
+    }
+    unsetenv(app::kWallStartVariable);
 }
 
 TEST_F(Runner, StartSendsTheSystemStartAndOneLandscapeOrientation) {

@@ -38,6 +38,21 @@ TEST(TestClock, TheWallClockTheGameReadsRunsWithTheFramesAndGoesOnAcrossAFreshEn
     EXPECT_EQ(c.platformMs(), 0);
 }
 
+// The game started from the machine's clock (hatchwell --headless): its virtual wall clock begins
+// on a whole second too, so the whole seconds the game counts never hang on the moment it began.
+TEST(TestClock, AFirstStartFromTheMachinesClockBeginsOnAWholeSecond) {
+    const double kept = platform::virtualWallStart();
+    const double before = engine().clock.wallSeconds();
+    platform::setVirtualWallStart(1.7e9 + 0.25);
+    engine().clock = platform::Clock(false);
+    engine().reset();
+    EXPECT_TRUE(engine().clock.isVirtual());
+    EXPECT_EQ(engine().clock.wallSeconds(), 1.7e9 + 1);
+    platform::setVirtualWallStart(kept);
+    engine().clock = platform::Clock(true, std::ceil(before));
+    engine().reset();
+}
+
 // Planted reads: each one fails the test, naming this file and line and saying how to mend it.
 void readSystemWall() { (void)platform::systemWallSeconds(); } const int kSystemWallLine = __LINE__;
 void readRealClock() { (void)platform::Clock().platformMs(); } const int kRealClockLine = __LINE__;
