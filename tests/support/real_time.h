@@ -44,7 +44,7 @@ inline bool waitFor(const std::function<bool()>& done, const std::function<void(
 }
 
 // Steps ms of the engine's frames; while a request to a real server is out, each frame takes at
-// least its own length of real time (as the headless runner's frames do), so what the game gives the
+// least its own length of real time (as the headless runner's frames do with HW_NETWORK_TIME=real), so what the game gives the
 // server (a time-out, a retry) is what the server gets, however slow the machine is.
 inline void runPaced(double ms) {
     auto& e = platform::engine();
