@@ -60,7 +60,9 @@ protected:
     // The children's wall clock: the test's own virtual one, on from where the last child said it
     // left it, so the time a game finds gone by since the test wrote its save never hangs on the
     // machine's pace. NaN once a child ended without saying (killed): the next ones read the
-    // machine's clock, as they would with nothing given, so the time never runs backwards.
+    // machine's clock, as they would with nothing given, so the time never runs backwards. The
+    // test's clock goes on from a child's end too: the time a child ran has gone by for the test,
+    // so a test that moves its clock between two runs gives the second one just that time.
     double childWall_ = 0;
 
     void SetUp() override {
@@ -177,6 +179,9 @@ protected:
             return;
         }
         childWall_ = std::max(childWall_, std::strtod(err.c_str() + at + mark.size(), nullptr));
+        // Moved as the frames move it, so a fresh engine of the test goes on from there as well.
+        platform::Clock& clock = platform::engine().clock;
+        if (const double behind = childWall_ - clock.wallSeconds(); behind > 0) clock.advance(behind * 1000);
     }
     Result run(std::vector<std::string> args) { return finish(start(std::move(args))); }
 
