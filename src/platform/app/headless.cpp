@@ -72,17 +72,11 @@ void Headless::start() {
     display::content().sendStartOrientation();
 }
 
-namespace {
-// An answer comes in milliseconds, even on a loaded machine; a server that holds it longer holds
-// it on purpose (a test closing the game while it is out), and the frames go on as below.
-constexpr double kSettleBoundMs = 10000;
-}  // namespace
-
 void Headless::frame() {
     // Held: every request out has ended before the frame, so its answer lands on this frame
     // whatever the machine's pace, and a script gives the same screens on a loaded machine as on
     // an idle one. One that outlasts the bound is out for real, and is paced as below.
-    if (networkTime_ == NetworkTime::Held) net::http().settle(kSettleBoundMs);
+    if (networkTime_ == NetworkTime::Held) net::http().settle(settleBoundMs_);
     // A server answers in real time: while a request is out, a frame takes its real time, so a
     // script's wait means as much to the network as to the game.
     const auto started = std::chrono::steady_clock::now();
@@ -574,6 +568,11 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
         if (end && *end == '\0' && std::isfinite(start)) h.setWallClock(start), wallGiven = true;
     }
     if (const char* t = std::getenv(kNetworkTimeVariable); t && std::string(t) == "real") h.setNetworkTime(testing::NetworkTime::Paced);
+    if (const char* b = std::getenv(kSettleBoundVariable); b && *b) {
+        char* end = nullptr;
+        const double ms = std::strtod(b, &end);
+        if (end && *end == '\0' && std::isfinite(ms) && ms > 0) h.setSettleBoundMs(ms);
+    }
     // Outputs are checked before anything runs, so a long run never ends in a write that cannot be.
     for (const std::string* out : {&cl.screenshot, &cl.dumpTree}) {
         std::string why;

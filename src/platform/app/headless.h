@@ -55,6 +55,11 @@ public:
 
     void setNetworkTime(NetworkTime t) { networkTime_ = t; }
     NetworkTime networkTime() const { return networkTime_; }
+    // Held: how long (real time) a frame waits for the requests out. An answer comes in
+    // milliseconds even on a loaded machine; a request a server holds longer holds it on purpose,
+    // is out for real from then on, and the frames go on paced (a test closing the game meanwhile).
+    static constexpr double kSettleBoundMs = 10000;
+    void setSettleBoundMs(double ms) { settleBoundMs_ = ms; }
 
     void stepFrames(int64_t n);
     // Runs the frames that fall within ms of virtual time; the clock then reads exactly ms later.
@@ -110,6 +115,7 @@ public:
 private:
     void frame();
     NetworkTime networkTime_ = NetworkTime::Held;
+    double settleBoundMs_ = kSettleBoundMs;
     std::string scriptFolder_;
     double lastTilt_[3] = {0, 0, 0};
     double lastReadingMs_ = -1;
@@ -132,6 +138,10 @@ constexpr const char* kWallStartVariable = "HW_WALL_START";
 // The process environment variable that makes a headless run's frames meet the network in real
 // time ("real": NetworkTime::Paced); by default they are held until each request has ended.
 constexpr const char* kNetworkTimeVariable = "HW_NETWORK_TIME";
+// The process environment variable giving the held frames' bound in milliseconds (a number above
+// 0; Headless::kSettleBoundMs without it): a test whose server holds an answer on purpose need not
+// wait ten seconds of real time for it.
+constexpr const char* kSettleBoundVariable = "HW_NETWORK_SETTLE_MS";
 
 // A whole headless run from the command line: start, script, frames or seconds, screenshot and
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to

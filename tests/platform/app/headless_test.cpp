@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/net/http.h"
 #include "platform/net/loopback_http.h"
 #include "platform/value/json.h"
+#include "support/real_time.h"
 
 using namespace platform;
 using platform::testing::Headless;
@@ -119,6 +122,92 @@ TEST_F(Runner, PacedWhileARequestIsOutAWaitTakesItsRealTime) {
     h.advance(1000);
     EXPECT_EQ(body, "done");
     EXPECT_EQ(platform::net::http().pending(), 0u);
+}
+
+namespace {
+
+// A loopback host whose answers at /held/N wait until the test lets go of released[N] (half a
+// minute at most, a bound for a hang): a server holding its answer past the frames' bound.
+struct HoldingHost {
+    std::atomic<bool> released[2] = {false, false};
+    nettest::LoopbackHttp host;  // stopped first, while its answers can still be let go
+    bool start() {
+        host.server.Get(R"(/held/(\d))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::atomic<bool>& go = released[req.matches[1] == "0" ? 0 : 1];
+            // real time: the server holds its answer until the test lets it go
+            for (int i = 0; i < 3000 && !go; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.set_header("Connection", "close");  // the server stops at once after it
+            res.set_content("late", "text/plain");
+        });
+        return host.start();
+    }
+    // The body of /held/N's answer into `body` once it lands.
+    void ask(int n, std::string& body) {
+        platform::net::http().get(host.url("/held/" + std::to_string(n)), [&body](platform::net::HttpEvent& e) {
+            if (e.phase == platform::net::HttpPhase::Ended && !e.isError) body = e.body;
+        });
+    }
+    ~HoldingHost() {
+        platform::net::http().cancelAll();
+        released[0] = released[1] = true;
+    }
+};
+
+}  // namespace
+
+// A request a server holds past the held frames' bound is out for real: the frames go on without
+// it, a later request's answer still lands on the frame after it, and the held answer lands on a
+// frame once it comes.
+TEST_F(Runner, ARequestHeldPastTheBoundLetsTheFramesGoOnAndItsAnswerLandsWhenItComes) {
+    testsupport::RealTime realTime("a server holds its answer past the held frames' bound");
+    HoldingHost server;
+    ASSERT_TRUE(server.start());
+    Headless h;
+    h.setSettleBoundMs(20);
+    h.start();
+    engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+    std::string held, quick;
+    server.ask(0, held);
+    h.advance(1000);
+    EXPECT_DOUBLE_EQ(h.nowMs(), 1000);
+    EXPECT_TRUE(held.empty());
+    // Let go for good: a frame now waits for a later request as long as it takes, not for the
+    // held one (which answers only when let go).
+    h.setSettleBoundMs(std::chrono::duration<double, std::milli>(testsupport::kRealBound).count());
+    server.released[1] = true;
+    server.ask(1, quick);
+    h.stepFrames(1);
+    EXPECT_EQ(quick, "late") << "the later answer lands on the frame after its request";
+    EXPECT_TRUE(held.empty());
+    EXPECT_EQ(platform::net::http().pending(), 1u);
+    server.released[0] = true;
+    EXPECT_TRUE(testsupport::waitFor([&] { return !held.empty(); }, [&] { h.stepFrames(1); }));
+    EXPECT_EQ(held, "late");
+    engine().removePoller("net");
+}
+
+// The script closes the game while a server still holds its answer: the run ends as it should,
+// nothing delivered. HW_NETWORK_SETTLE_MS sets the held frames' bound (ten seconds without it).
+TEST_F(Runner, AScriptClosesTheGameWhileAServerHoldsItsAnswer) {
+    testsupport::RealTime realTime("a server holds its answer past the held frames' bound");
+    HoldingHost server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(writeFile(file("close.json"), R"([{"wait": 500}, {"system": "exit"}])"));
+    app::CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(app::parseCommandLine({"--headless", "--script", file("close.json")}, cl, &err)) << err;
+    setenv(app::kSettleBoundVariable, "20", 1);
+    std::string body;
+    const int code = app::runHeadless(cl, [&] {
+        engine().addPoller("net", [](double) { platform::net::http().poll(); });
+        server.ask(0, body);
+    });
+    unsetenv(app::kSettleBoundVariable);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(engine().exited());
+    EXPECT_DOUBLE_EQ(engine().clock.platformMs(), 500);
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(platform::net::http().pending(), 1u) << "still out when the game closed";
 }
 
 TEST_F(Runner, WallClockStartsWhereToldAndRunsWithTheVirtualClock) {
