@@ -263,11 +263,12 @@ void Application::init(const Value& options) {
 
     // 12. The game's generator from the wall clock; a development run may name its seed
     // (HW_RANDOM_SEED), so scripted play meets the same draws every time.
-    // A named seed holds the platform's generator too (the weather's spread draws from it), so the
-    // snow's pace cannot shift the game's draws from one run of a script to the next.
-    const std::optional<double> named = namedSeed(env);
-    util::randomseed(named.value_or(std::floor(platform::engine().clock.wallSeconds())));
-    if (named) platform::platformRandomSeed(static_cast<uint64_t>(*named));
+    // The platform's generator takes the same seed (the particles' spread and lifetimes draw from
+    // it): a run from the same second plays the same particles, named seed or not, and the snow's
+    // pace cannot shift the game's draws from one run of a script to the next.
+    const double seed = namedSeed(env).value_or(std::floor(platform::engine().clock.wallSeconds()));
+    util::randomseed(seed);
+    platform::platformRandomSeed(static_cast<uint64_t>(seed));
     step("randomseed");
 
     // 13. The item database: the process-wide one, which the saved models and the shelves read too.
