@@ -447,7 +447,9 @@ TEST_F(Runner, CopySaveGoesThroughTheGameAndWritesWhereTheScriptSays) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(app::runHeadless(cl), c.code);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        if (*c.fails) EXPECT_NE(said.find(c.fails), std::string::npos) << said;
+        if (*c.fails) {
+            EXPECT_NE(said.find(c.fails), std::string::npos) << said;
+        }
         EXPECT_EQ(copies, c.copies);
     }
     // The game's own failure ends the run with it.
