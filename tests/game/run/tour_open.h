@@ -10,9 +10,6 @@ const std::vector<const char*> kStillOpen = {
     // Seen since a popup holds taps as well as touches and the gallery opens with none left: a row
     // used to leave its popup open, the tour's next taps went through it to the gallery, and the
     // screens after it stood under that popup, out of the checks.
-    // The hatch dialog's sequence takes no back key, and a second after it the continue button
-    // has not faded in yet: nothing to touch until the script reaches it.
-    "tour_dialogs_forcehatch: after the back key: no way on",
     // Found when the gallery began to close the dialogs a row left open (each screen below may have
     // stood under such a dialog before): the grown egg's box reaches the name banner, the care
     // funnel and the wardrobe's buttons. Not looked into yet.

@@ -282,11 +282,13 @@ protected:
     }
 
     // Virtual time from one dump to the next when the tour looks again at a screen that offered no
-    // way on a second after the back key: dumps 3, 6 and 10 s after the key.
-    static constexpr int kLaterMs[] = {2000, 3000, 4000};
+    // way on a second after the back key: dumps 5, 10, 15, 20 and 25 s after the key. The hatch
+    // dialog rains its coins for some 20 s after a back key in its sequence before its continue
+    // button fades in.
+    static constexpr int kLaterMs[] = {4000, 5000, 5000, 5000, 5000};
 
     // The rows whose screen offered no way on a second after the back key (todo's indices), reached
-    // again from the page and looked at until about ten seconds after the key: a sequence that
+    // again from the page and looked at until 25 s after the key (kLaterMs): a sequence that
     // takes no key (the hatch's) offers its way on when it ends. Only a screen that offers none in
     // any of its dumps is a dead end. The rows go in one run (each alone when `alone`); a row the
     // run did not reach ends it, and the next run starts after it.
@@ -595,8 +597,8 @@ TEST(ScreenChecks, APopupBodysTapChangesNothingThePlayerOwnsInTheSave) {
     }
 }
 
-// The screens the back key left, a second after it and then as the tour looks again up to ten
-// seconds after it: a dialog whose sequence takes no key offers its button once the sequence ends;
+// The screens the back key left, a second after it and then as the tour looks again up to 25 s
+// after it: a dialog whose sequence takes no key offers its button once the sequence ends;
 // one that never offers a way on is a dead end.
 TEST(ScreenChecks, ADeadEndStillOffersNoWayOnOnceItsSequenceHadTimeToEnd) {
     // A dialog's scrim, and its continue button faded in as far as `shown` (its alpha).
@@ -612,9 +614,9 @@ TEST(ScreenChecks, ADeadEndStillOffersNoWayOnOnceItsSequenceHadTimeToEnd) {
         bool deadEnd;
     };
     const Case cases[] = {
-        {"the button fading in once the sequence ended", {dialog(0), dialog(0), dialog(0.5), dialog(1)}, false},
+        {"the button fading in once the sequence ended", {dialog(0), dialog(0), dialog(0), dialog(0), dialog(0.5), dialog(1)}, false},
         {"the button shown at once", {dialog(1)}, false},
-        {"no button ten seconds on", {dialog(0), dialog(0), dialog(0), dialog(0)}, true},
+        {"no button 25 s on", {dialog(0), dialog(0), dialog(0), dialog(0), dialog(0), dialog(0)}, true},
         {"nothing to touch, and not reached again", {dialog(0)}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(hwtour::deadEnd(c.dumps), c.deadEnd) << c.what;
