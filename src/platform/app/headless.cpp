@@ -487,8 +487,9 @@ bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault
             if (err) *err = stepName(i, step) + ": " + e;
             if (fault) *fault = 1;
             return false;
-        }    } else if (action == "copy-save") {
-        // Without the game there is no saved game to copy: the script asks for what this run has not.
+        }
+    } else if (action == "copy-save") {
+        // Without the game there is no saved game: bad input, as a screenshot without the renderer.
         if (!copySavedGame() || !copySavedGame()(resolveIn(scriptFolder_, v.str()), &e)) {
             if (err) *err = stepName(i, step) + ": " + (copySavedGame() ? e : std::string("no saved game to copy without the game"));
             if (fault) *fault = copySavedGame() ? 1 : 2;
