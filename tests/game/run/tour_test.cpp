@@ -769,8 +769,8 @@ constexpr double kReplayX = 565, kReplayY = 558;
 // trees, a care room with the egg's request bubble, a minigame after Replay (the wallet the results
 // showed stood over the quit button).
 std::vector<TourPage> frontTourPages() {
-    // Mr Zaru's tip over the yard closes by itself first.
-    const std::vector<Value> buyButton = {step("wait", 8000), touchAt(810, 110, "began"), touchAt(810, 110, "ended"), step("wait", 1200)};
+    // Mr Zaru's tip over the yard closes by itself first; the add button stands at the top right.
+    const std::vector<Value> buyButton = {step("wait", 8000), touchAt(906, 104, "began"), touchAt(906, 104, "ended"), step("wait", 1200)};
     // The how-to page's OK, the flyer left to fall until its results, their Replay.
     const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 14000),
                                        touchAt(kReplayX, kReplayY, "began"), touchAt(kReplayX, kReplayY, "ended"),
