@@ -13,8 +13,11 @@
 #include "game/util/l10n.h"
 #include "framework/qvl1000/addons/qvAOGravity.h"
 #include "framework/qvl1000/addons/qvAOParticleEngine.h"
+#include "framework/qvl1100/qvSessionManager.h"
+#include "game/data/eggs/eggmanager.h"
 #include "platform/app/headless.h"
 #include "platform/app/services.h"
+#include "platform/core/files.h"
 #include "platform/audio/audio.h"
 #include "game/util/require.h"
 #include "game/data/shell.h"
@@ -160,6 +163,18 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
         if (!t.isString()) return false;
         text = t.str();
         return true;
+    };
+    // Scripts copy the saved game mid-run ("copy-save"): the newest file once every save handed
+    // over is written, the shadow the writer renames into place first.
+    platform::testing::copySavedGame() = [](const std::string& to, std::string* err) {
+        qvl1100::qvSessionManager::waitForWrites();
+        const std::string name = data::eggmanager::kFilename;
+        std::string from = platform::pathFor(name + "tmp", platform::Folder::Documents), bytes, why;
+        if (!platform::fileExists(from)) from = platform::pathFor(name, platform::Folder::Documents);
+        if (!platform::fileExists(from)) why = "no saved game yet";
+        else if (platform::readFile(from, bytes, &why) && platform::writeFile(to, bytes, &why)) return true;
+        if (err) *err = "cannot copy the saved game to " + to + ": " + why;
+        return false;
     };
     // With other audio playing the game's sounds mix with it.
     if (auto* audio = platform::gameAudio(); audio && audio->isOtherAudioPlaying())

@@ -54,6 +54,11 @@ std::function<bool(const std::string&, std::string&)>& textOfKey() {
     return f;
 }
 
+std::function<bool(const std::string&, std::string*)>& copySavedGame() {
+    static std::function<bool(const std::string&, std::string*)> f;
+    return f;
+}
+
 namespace {
 constexpr const char* kNoRenderer = "screenshots need the renderer";
 }
@@ -276,6 +281,7 @@ constexpr double kMaxTouchId = 1000000;
 constexpr double kMaxTilt = 16;
 
 const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
+                                "copy-save",
                                 "screenshot", "dump-tree", "tap-text", "tap-key"};
 
 bool isList(const Value& v) { return v.isTable() && v.table()->keyedSize() == 0; }
@@ -312,6 +318,7 @@ std::string checkStep(const Value& step, std::string* why) {
     if (bad) return {};
     if (action.empty()) {
         *why = "unknown step (expected one of wait, touch, key, text, tilt, shake, system, advance-clock, "
+               "copy-save, "
                "screenshot, dump-tree, tap-text, tap-key)";
         return {};
     }
@@ -376,6 +383,8 @@ std::string checkStep(const Value& step, std::string* why) {
             return fail("\"advance-clock\" moves the clock by at most 100 years (3155760000 s) either way");
     } else if (action == "screenshot" || action == "dump-tree") {
         if (!v.isString() || v.str().empty()) return fail("\"" + action + "\" needs a file name");
+    } else if (action == "copy-save") {
+        if (!v.isString() || v.str().empty()) return fail("\"copy-save\" needs a file name");
     }
     return action;
 }
@@ -407,7 +416,7 @@ bool Headless::checkScript(const Value& steps, std::string* err, const std::stri
             if (err) *err = stepName(i, step) + ": " + why;
             return false;
         }
-        if (!folder.empty() && (action == "screenshot" || action == "dump-tree") &&
+        if (!folder.empty() && (action == "screenshot" || action == "dump-tree" || action == "copy-save") &&
             !app::checkOutputPath(resolveIn(folder, step[action.c_str()].str()), &why)) {
             if (err) *err = stepName(i, step) + ": " + why;
             return false;
@@ -471,6 +480,13 @@ bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault
         if (!dumpTree(resolveIn(scriptFolder_, v.str()), &e)) {
             if (err) *err = stepName(i, step) + ": " + e;
             if (fault) *fault = 1;
+            return false;
+        }
+    } else if (action == "copy-save") {
+        // Without the game there is no saved game: bad input, as a screenshot without the renderer.
+        if (!copySavedGame() || !copySavedGame()(resolveIn(scriptFolder_, v.str()), &e)) {
+            if (err) *err = stepName(i, step) + ": " + (copySavedGame() ? e : std::string("no saved game to copy without the game"));
+            if (fault) *fault = copySavedGame() ? 1 : 2;
             return false;
         }
     }

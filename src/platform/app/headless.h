@@ -34,6 +34,9 @@ std::function<std::string()>& scriptStepReport();
 // The text a text key shows in the game's language (the game's text table); false when the table
 // has no such key. Script steps "tap-key" go through it, so a script finds its way in any language.
 std::function<bool(const std::string& key, std::string& text)>& textOfKey();
+// The game copies its saved game, as it stands once every save handed over is written, to a file;
+// false (and *err) when it cannot. Script steps "copy-save" go through it.
+std::function<bool(const std::string& path, std::string* err)>& copySavedGame();
 
 // How a headless run's frames meet the network. Held: before each frame every request out has
 // ended (waiting for it in real time), so an answer lands on the frame after its request and a

@@ -1,12 +1,16 @@
 #pragma once
 // The tour's input checks over one screen's tree dump: every visible control is the frontmost hit
 // at its centre (nothing unrelated that takes touches, and no modal layer, lies over that point),
-// and what a tap on an open popup's body, away from its controls, must leave as it was behind it.
+// and what a tap on an open popup's body, away from its controls, must leave as it was behind it,
+// in the scene and in the saved game.
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/run/screen_check.h"
+#include "platform/value/json.h"
 
 namespace hwtour {
 
@@ -144,6 +148,74 @@ inline std::string behindPopups(const platform::Value& tree) {
         if (depth[n.order] > 0 && depth[n.order] <= 3 && n.type == "group" && !n.name.empty())
             out += "scene " + std::string(depth[n.order], ' ') + n.name + "\n";
         if (wallet >= 0 && isAncestor(nodes, wallet, n.order) && !n.text.empty()) out += "wallet " + n.text + "\n";
+    }
+    return out;
+}
+
+// A value as text with its members in name order, so two records holding the same read the same
+// whatever order their members were written in.
+inline std::string canonical(const platform::Value& v) {
+    if (!v.isTable()) return platform::jsonEncode(v);
+    std::vector<std::pair<std::string, std::string>> members;
+    v.table()->forEach([&](const platform::Value& k, const platform::Value& x) {
+        members.emplace_back(k.toString(k.describe()), canonical(x));
+        return true;
+    });
+    std::sort(members.begin(), members.end());
+    std::string out = "{";
+    for (const auto& [k, x] : members) out += (out.size() > 1 ? "," : "") + k + ":" + x;
+    return out + "}";
+}
+
+// What the player owns in a saved game (the session record read back), field by field: money, the
+// items and their wear, what is unlocked, the stickers and badges, the houses, baskets and yards
+// (their trees and creatures), the purchases and codes, and each egg's place, growth, clothes and
+// hatch; a hatched or dead egg by its id. Not what moves with time alone: the needs that decay,
+// the time stamps, the requests, the mail and visits that come by themselves.
+inline std::vector<std::pair<std::string, std::string>> ownedIn(const platform::Value& record) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const platform::Value user = record["user"];
+    for (const char* f : {"coins", "charms", "lifePotions", "inv", "unlocked", "stickers", "achievements", "houses", "houseType",
+                          "baskets", "goldenBaskets", "rentedBaskets", "backyard", "purchases", "redeemedCodes", "encyc",
+                          "eggsAdopted"})
+        out.emplace_back(std::string("user ") + f, canonical(user[f]));
+    for (const char* list : {"eggs", "hatched", "died"}) {
+        const platform::Value eggs = record[list];
+        if (!eggs.isTable()) continue;
+        eggs.table()->forEach([&](const platform::Value& id, const platform::Value& e) {
+            std::string owned;
+            if (std::string(list) == "eggs")
+                for (const char* f : {"status", "house_id", "basketid", "growthStage", "growthLevel", "visuals", "hatchCounted",
+                                      "instaHatchPaid"})
+                    owned += std::string(owned.empty() ? "" : " ") + f + " " + canonical(e[f]);
+            out.emplace_back(std::string(list) + " " + id.toString(id.describe()), owned);
+            return true;
+        });
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// How what the player owns differs from one saved game to the next ("user coins 1004 became
+// 1029; ..."); empty when the same.
+inline std::string ownedChanges(const platform::Value& before, const platform::Value& after) {
+    const auto was = ownedIn(before), is = ownedIn(after);
+    auto text = [](const std::vector<std::pair<std::string, std::string>>& fields, const std::string& name) {
+        for (const auto& [k, v] : fields)
+            if (k == name) return v.size() > 160 ? v.substr(0, 160) + "..." : v;
+        return std::string("(none)");
+    };
+    std::vector<std::string> names;
+    for (const auto* fields : {&was, &is})
+        for (const auto& [k, v] : *fields) names.push_back(k);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string out;
+    for (const auto& n : names) {
+        const auto a = std::find_if(was.begin(), was.end(), [&](const auto& f) { return f.first == n; });
+        const auto b = std::find_if(is.begin(), is.end(), [&](const auto& f) { return f.first == n; });
+        if (a != was.end() && b != is.end() && a->second == b->second) continue;
+        out += (out.empty() ? "" : "; ") + n + " " + text(was, n) + " became " + text(is, n);
     }
     return out;
 }

@@ -202,6 +202,13 @@ inline std::vector<std::string> waysOn(const platform::Value& tree) {
     return out;
 }
 
+// Whether the screen the back key left is a dead end: none of its dumps, taken in turn from a
+// second after the key to past the end of the sequence it may be playing (the hatch's takes no key
+// and offers its continue button when it ends), offers a way on.
+inline bool deadEnd(const std::vector<platform::Value>& dumps) {
+    return std::all_of(dumps.begin(), dumps.end(), [](const platform::Value& d) { return waysOn(d).empty(); });
+}
+
 // Every fault of one screen. shot may be empty (no contrast check then).
 inline std::vector<Fault> checkScreen(const platform::Value& tree, const platform::render::Pixels& shot) {
     std::vector<Node> nodes;

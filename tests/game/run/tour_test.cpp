@@ -187,6 +187,14 @@ Value touchAt(double x, double y, const char* phase) {
 // The game's languages, each touring every page and walk.
 using hwtour::kLanguages;
 
+// A row of a gallery page: the steps after its screen opened, to the screen the tour looks at, and
+// that screen's name after the page's.
+struct TourRow {
+    std::string row;
+    std::string name;
+    std::vector<Value> then = {};
+};
+
 class HatchwellTour : public hwrun::HatchwellProcess {
 protected:
     std::string shots = std::string(HW_BUILD_DIR) + "/../shots/tour";
@@ -257,20 +265,76 @@ protected:
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
             if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
-        for (const char* ext : {".png", ".json"})
-            std::filesystem::copy_file(path(screen + ext), shots + "/" + screen + ext,
-                                       std::filesystem::copy_options::overwrite_existing);
+        for (const char* ext : {".png", ".json"}) keep(screen + ext);
         return true;
     }
 
-    // The screen left a second after the back key (NAME_back.json) offers a control that answers,
-    // or the scene behind; nothing to check when the run did not get that far.
-    void checkWayOn(const std::string& screen) {
+    // Whether the screen left a second after the back key (NAME_back.json) offers a control that
+    // answers, or the scene behind; true when the run did not get that far (nothing to check).
+    bool wayOnAfterBack(const std::string& screen) {
         std::string text;
-        if (!platform::readFile(path(screen + "_back.json"), text)) return;
-        std::filesystem::copy_file(path(screen + "_back.json"), shots + "/" + screen + "_back.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-        if (hwtour::waysOn(platform::jsonDecode(text)).empty()) fault(screen + ": after the back key: no way on");
+        if (!platform::readFile(path(screen + "_back.json"), text)) return true;
+        keep(screen + "_back.json");
+        return !hwtour::waysOn(platform::jsonDecode(text)).empty();
+    }
+    void keep(const std::string& file) {
+        std::filesystem::copy_file(path(file), shots + "/" + file, std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Virtual time from one dump to the next when the tour looks again at a screen that offered no
+    // way on a second after the back key: dumps 5, 10, 15, 20 and 25 s after the key. The hatch
+    // dialog rains its coins for some 20 s after a back key in its sequence before its continue
+    // button fades in.
+    static constexpr int kLaterMs[] = {4000, 5000, 5000, 5000, 5000};
+
+    // The rows whose screen offered no way on a second after the back key (todo's indices), reached
+    // again from the page and looked at until 25 s after the key (kLaterMs): a sequence that
+    // takes no key (the hatch's) offers its way on when it ends. Only a screen that offers none in
+    // any of its dumps is a dead end. The rows go in one run (each alone when `alone`); a row the
+    // run did not reach ends it, and the next run starts after it.
+    void lookAgain(const std::string& page, const std::string& base, const std::vector<TourRow>& todo,
+                   const std::vector<size_t>& stuck, bool alone, const std::function<bool()>& save) {
+        auto screenOf = [&](size_t k) { return base + "_" + todo[stuck[k]].name; };
+        auto later = [&](size_t k, size_t w) { return screenOf(k) + "_later" + std::to_string(w + 1) + ".json"; };
+        size_t next = 0;
+        while (next < stuck.size()) {
+            std::filesystem::remove_all(path("data"));
+            EXPECT_TRUE(save());
+            auto steps = fromTitle();
+            size_t last = next;
+            for (size_t k = next; k < stuck.size(); ++k) {
+                last = k;
+                const TourRow& row = todo[stuck[k]];
+                openPage(steps, page);
+                steps.push_back(step("tap-text", row.row));
+                steps.push_back(step("wait", 3500));
+                for (const auto& t : row.then) steps.push_back(t);
+                steps.push_back(step("key", "back"));
+                steps.push_back(step("wait", 1000));
+                for (size_t w = 0; w < std::size(kLaterMs); ++w) {
+                    steps.push_back(step("wait", kLaterMs[w]));
+                    steps.push_back(step("dump-tree", later(k, w)));
+                }
+                steps.push_back(step("screenshot", screenOf(k) + "_later.png"));
+                if (alone) break;
+            }
+            play(base + "_later" + std::to_string(next), list(steps), true, false);
+            size_t reached = next;
+            for (; reached <= last; ++reached) {
+                std::vector<Value> dumps;
+                std::string text;
+                if (platform::readFile(path(screenOf(reached) + "_back.json"), text)) dumps.push_back(platform::jsonDecode(text));
+                for (size_t w = 0; w < std::size(kLaterMs) && platform::readFile(path(later(reached, w)), text); ++w) {
+                    dumps.push_back(platform::jsonDecode(text));
+                    keep(later(reached, w));
+                }
+                if (dumps.size() < 1 + std::size(kLaterMs)) break;
+                if (std::filesystem::exists(path(screenOf(reached) + "_later.png"))) keep(screenOf(reached) + "_later.png");
+                if (hwtour::deadEnd(dumps)) fault(screenOf(reached) + ": after the back key: no way on");
+            }
+            if (reached <= last) fault(screenOf(reached++) + ": after the back key: no way on [not reached again to look later]");
+            next = reached;
+        }
     }
 
     // A screen of the tour with a popup open: the points on its body, away from its controls
@@ -307,12 +371,14 @@ protected:
                 for (const auto& t : p.then) steps.push_back(t);
                 steps.push_back(step("wait", 800));
                 steps.push_back(step("dump-tree", p.screen + "_bodyseen.json"));
+                steps.push_back(step("copy-save", p.screen + "_bodyseen.dat"));
                 for (const auto& at : p.points) {
                     for (const char* phase : {"began", "ended"}) steps.push_back(touchAt(std::round(at.x), std::round(at.y), phase));
                     steps.push_back(step("wait", 500));
                 }
                 steps.push_back(step("wait", 1000));
                 steps.push_back(step("dump-tree", p.screen + "_bodytap.json"));
+                steps.push_back(step("copy-save", p.screen + "_bodytap.dat"));
                 if (alone || closesTheGame(p.row)) break;
                 steps.push_back(step("key", "back"));
                 steps.push_back(step("wait", 1000));
@@ -328,10 +394,24 @@ protected:
                 if (hwtour::popupBodyPoints(seen).empty()) continue;
                 const std::string before = hwtour::behindPopups(seen), after = hwtour::behindPopups(platform::jsonDecode(is));
                 if (before != after) fault(screen + ": a tap on the popup's body changed what lies behind it [" + before + " became " + after + "]");
+                const Value savedBefore = savedCopy(screen + "_bodyseen.dat"), savedAfter = savedCopy(screen + "_bodytap.dat");
+                if (!savedBefore.isTable() || !savedAfter.isTable()) fault(screen + ": the popup's body taps left no saved game to compare");
+                else if (const std::string changed = hwtour::ownedChanges(savedBefore, savedAfter); !changed.empty())
+                    fault(screen + ": a tap on the popup's body changed the saved game [" + changed + "]");
             }
             if (reached < popups.size() && reached <= last) fault(popups[reached++].screen + ": the popup's body taps were not reached");
             next = reached;
         }
+    }
+
+    // A saved game a run copied (step "copy-save"), read back as the game reads its own: nil when
+    // the run left none.
+    Value savedCopy(const std::string& name) {
+        const std::string dir = path(name + ".read");
+        std::filesystem::create_directories(dir);
+        std::error_code e;
+        std::filesystem::copy_file(path(name), dir + "/session.dat", std::filesystem::copy_options::overwrite_existing, e);
+        return e ? Value() : readBack(dir);
     }
 
     void report() {
@@ -473,6 +553,75 @@ TEST(ScreenChecks, AWayOnIsAControlInReachNotACatcherOverEverything) {
     }
 }
 
+// What a tap on a popup's body may not change in the saved game: what the player owns. The needs
+// decaying and the time stamps moving meanwhile are no change.
+TEST(ScreenChecks, APopupBodysTapChangesNothingThePlayerOwnsInTheSave) {
+    auto record = [] {
+        return platform::jsonDecode(R"({"user": {"coins": 1004, "charms": 20, "updated": 100, "inv": [["fdtangelo", "food", 3]],
+            "stickers": {}, "backyard": [{"critters": [], "template": 1}], "requests": {"next": 400}},
+            "eggs": {"e1": {"status": "idle", "growthStage": 1, "growthLevel": 10, "food": 50000, "updated": 100}}, "hatched": {}})");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Value&)> change;
+        const char* seen;  // in the change reported; "" for none
+    };
+    const Case cases[] = {
+        {"nothing", [](Value&) {}, ""},
+        {"needs decayed, stamps and the next request moved",
+         [](Value& r) {
+             r["eggs"]["e1"].set("food", 49000);
+             r["eggs"]["e1"].set("updated", 130);
+             r["user"].set("updated", 130);
+             r["user"]["requests"].set("next", 430);
+         },
+         ""},
+        {"coins paid", [](Value& r) { r["user"].set("coins", 1029); }, "user coins 1004 became 1029"},
+        {"the yard's tree harvested", [](Value& r) { r["user"]["backyard"][1].set("harvestObject", platform::tbl({{"stamp", 1234}})); },
+         "user backyard"},
+        {"a meal eaten", [](Value& r) { r["user"]["inv"][1].set(3, 2); }, "user inv"},
+        {"a sticker collected", [](Value& r) { r["user"]["stickers"].set("normal", platform::arr({"shy"})); }, "user stickers"},
+        {"the egg hatched",
+         [](Value& r) {
+             r["eggs"]["e1"].set("status", "hatched");
+             r["hatched"].set("e1", platform::tbl({}));
+         },
+         "eggs e1 status \"idle\""},
+    };
+    for (const auto& c : cases) {
+        Value after = record();
+        c.change(after);
+        const std::string changed = hwtour::ownedChanges(record(), after);
+        if (*c.seen) EXPECT_NE(changed.find(c.seen), std::string::npos) << c.what << ": " << changed;
+        else EXPECT_EQ(changed, "") << c.what;
+    }
+}
+
+// The screens the back key left, a second after it and then as the tour looks again up to 25 s
+// after it: a dialog whose sequence takes no key offers its button once the sequence ends;
+// one that never offers a way on is a dead end.
+TEST(ScreenChecks, ADeadEndStillOffersNoWayOnOnceItsSequenceHadTimeToEnd) {
+    // A dialog's scrim, and its continue button faded in as far as `shown` (its alpha).
+    auto dialog = [](double shown) {
+        Value ok = touchable(node("image", "continue", {400, 500, 560, 570}));
+        ok.set("alpha", shown);
+        Value scene = node("group", "scene", {0, 0, 960, 640}, {touchable(node("rect", "scrim", {0, 0, 960, 640})), ok});
+        return node("stage", "", {0, 0, 960, 640}, {scene});
+    };
+    struct Case {
+        const char* what;
+        std::vector<Value> dumps;  // in turn after the back key
+        bool deadEnd;
+    };
+    const Case cases[] = {
+        {"the button fading in once the sequence ended", {dialog(0), dialog(0), dialog(0), dialog(0), dialog(0.5), dialog(1)}, false},
+        {"the button shown at once", {dialog(1)}, false},
+        {"no button 25 s on", {dialog(0), dialog(0), dialog(0), dialog(0), dialog(0), dialog(0)}, true},
+        {"nothing to touch, and not reached again", {dialog(0)}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hwtour::deadEnd(c.dumps), c.deadEnd) << c.what;
+}
+
 // ---- Scenes a player walks to, by scripts kept in tools/scripts ----
 
 struct Walk {
@@ -602,13 +751,6 @@ const char* const kPages[] = {"",
 
 
 
-// A row of a page toured beside a content host: the steps after its screen opened, to the screen
-// the tour looks at, and that screen's name after the page's.
-struct TourRow {
-    std::string row;
-    std::string name;
-    std::vector<Value> then = {};
-};
 // A page of the tour: a gallery page with every row; or, beside a content host on 127.0.0.1 that
 // holds its package back half way (a downloader behind the rows), the rows listed, each in a run
 // of its own.
@@ -627,8 +769,8 @@ constexpr double kReplayX = 565, kReplayY = 558;
 // trees, a care room with the egg's request bubble, a minigame after Replay (the wallet the results
 // showed stood over the quit button).
 std::vector<TourPage> frontTourPages() {
-    // Mr Zaru's tip over the yard closes by itself first.
-    const std::vector<Value> buyButton = {step("wait", 8000), touchAt(810, 110, "began"), touchAt(810, 110, "ended"), step("wait", 1200)};
+    // Mr Zaru's tip over the yard closes by itself first; the add button stands at the top right.
+    const std::vector<Value> buyButton = {step("wait", 8000), touchAt(906, 104, "began"), touchAt(906, 104, "ended"), step("wait", 1200)};
     // The how-to page's OK, the flyer left to fall until its results, their Replay.
     const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 14000),
                                        touchAt(kReplayX, kReplayY, "began"), touchAt(kReplayX, kReplayY, "ended"),
@@ -702,6 +844,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
     // Each row in turn; a row that leaves the gallery out of reach ends the run, and the next run
     // starts at the row after it.
     size_t next = 0;
+    std::vector<size_t> stuck;  // rows whose screen offered no way on a second after the back key
     while (next < todo.size()) {
         std::filesystem::remove_all(path("data"));
         ASSERT_TRUE(save());
@@ -729,7 +872,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         hwrun::Result r = play(base + "_run" + std::to_string(next), list(steps), true, false);
         size_t reached = 0;
         while (reached < screens.size() && check(screens[reached])) {
-            checkWayOn(screens[reached]);
+            if (!wayOnAfterBack(screens[reached])) stuck.push_back(next + reached);
             const TourRow& row = todo[next + reached];
             if (language == "en" || !tp.rows.empty()) notePopup(screens[reached], row.row, row.then);
             ++reached;
@@ -742,6 +885,7 @@ TEST_P(HatchwellTourPage, EveryRowPassesTheScreenChecks) {
         }
         next += reached;
     }
+    lookAgain(page, base, todo, stuck, !tp.rows.empty(), save);
     popupBodyTaps(page, !tp.rows.empty(), save);
     report();
 }
@@ -761,6 +905,28 @@ TEST_F(HatchwellTour, GalleryPagesAreAllToured) {
             EXPECT_TRUE(toured.count(t.substr(0, t.size() - 2))) << "the gallery page \"" << t << "\" is not in kPages";
         }
     }
+}
+
+// The tour reads the saved game mid-run (step "copy-save"): each copy holds what the game had saved
+// by its step (the wardrobe row gives a party hat), not what the run ends with.
+TEST_F(HatchwellTour, ACopiedSaveHoldsWhatTheGameHadSavedByItsStep) {
+    ASSERT_TRUE(hwcare::writeCareSave(path("data")));
+    auto s = fromTitle();
+    s.push_back(step("copy-save", "before.dat"));
+    openPage(s, "Dressing");
+    s.push_back(step("tap-text", "Wardrobe"));
+    s.push_back(step("wait", 100));  // the frame's end, where the game hands its write over
+    s.push_back(step("copy-save", "after.dat"));
+    s.push_back(step("wait", 3400));
+    s.push_back(step("key", "back"));
+    s.push_back(step("wait", 1000));
+    hwrun::Result r = play("copy_save", list(s));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Value before = savedCopy("before.dat"), after = savedCopy("after.dat");
+    ASSERT_TRUE(before.isTable() && after.isTable());
+    EXPECT_EQ(hwtour::canonical(before["user"]["inv"]).find("htpartyhat"), std::string::npos);
+    EXPECT_NE(hwtour::canonical(after["user"]["inv"]).find("htpartyhat"), std::string::npos);
+    EXPECT_NE(hwtour::ownedChanges(before, after), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, HatchwellTourPage,

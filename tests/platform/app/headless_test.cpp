@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,6 +39,7 @@ protected:
         platform::testing::onTextInput() = nullptr;
         platform::testing::captureScreenshot() = nullptr;
         platform::testing::textOfKey() = nullptr;
+        platform::testing::copySavedGame() = nullptr;
         setLogSink(nullptr);
         std::filesystem::remove_all(dir);
         display::reset();
@@ -463,6 +465,7 @@ TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
         {"[{\"screenshot\": \"\"}]", "needs a file name"},
         {"[{\"tap-text\": \"\"}]", "\"tap-text\" needs the text"},
         {"[{\"tap-key\": 5}]", "\"tap-key\" needs the text key"},
+        {"[{\"copy-save\": true}]", "\"copy-save\" needs a file name"},
         {"[5]", "step 1 5: a step is a record"},
         {"[{\"wait\": 1}", "not JSON"},
     };
@@ -497,6 +500,58 @@ TEST_F(Runner, ScreenshotsNeedTheRendererUntilItFillsTheHook) {
     };
     EXPECT_TRUE(h.runScriptText(R"([{"screenshot": "a.png"}, {"wait": 10}, {"screenshot": "b.png"}])", &err));
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+// A copy of the saved game mid-run: the game copies it (the hook), into a folder that exists,
+// relative to the script's; without the game there is nothing to copy.
+TEST_F(Runner, CopySaveGoesThroughTheGameAndWritesWhereTheScriptSays) {
+    ASSERT_TRUE(writeFile(file("copy.json"), R"([{"wait": 100}, {"copy-save": "a.dat"}, {"wait": 100}, {"copy-save": "b.dat"}])"));
+    ASSERT_TRUE(writeFile(file("nowhere.json"), R"([{"wait": 100}, {"copy-save": "missing/a.dat"}])"));
+    struct Case {
+        const char* what;
+        const char* script;
+        bool game;          // the hook filled
+        const char* fails;  // "" when the run goes well
+        int code;
+        std::vector<std::string> copies;  // the hook's paths, with the clock of each
+    };
+    const Case cases[] = {
+        {"the game copies each", "copy.json", true, "", 0, {file("a.dat") + " at 100", file("b.dat") + " at 200"}},
+        {"a folder that does not exist, refused before the run", "nowhere.json", true, "its folder does not exist", 2, {}},
+        {"no game to copy from", "copy.json", false, "step 2 {\"copy-save\":\"a.dat\"}: no saved game to copy", 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> copies;
+        platform::testing::copySavedGame() = nullptr;
+        if (c.game)
+            platform::testing::copySavedGame() = [&](const std::string& path, std::string*) {
+                copies.push_back(path + " at " + std::to_string(std::lround(engine().clock.platformMs())));
+                return true;
+            };
+        app::CommandLine cl;
+        std::string err;
+        ASSERT_TRUE(app::parseCommandLine({"--headless", "--script", file(c.script)}, cl, &err)) << err;
+        // The runner's complaints go to stderr.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app::runHeadless(cl), c.code);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (*c.fails) {
+            EXPECT_NE(said.find(c.fails), std::string::npos) << said;
+        }
+        EXPECT_EQ(copies, c.copies);
+    }
+    // The game's own failure ends the run with it.
+    platform::testing::copySavedGame() = [](const std::string&, std::string* why) {
+        *why = "cannot copy the saved game: no saved game yet";
+        return false;
+    };
+    Headless h;
+    std::string err;
+    int fault = 0;
+    EXPECT_FALSE(h.runScriptText(R"([{"copy-save": "a.dat"}, {"wait": 100}])", &err, &fault));
+    EXPECT_EQ(err, "step 1 {\"copy-save\":\"a.dat\"}: cannot copy the saved game: no saved game yet");
+    EXPECT_EQ(fault, 1);
 }
 
 TEST_F(Runner, CommandLineRunWithScriptFramesAndDump) {
