@@ -91,9 +91,8 @@ const Journey kJourneys[] = {
     {"first_day", {{{{"first-day.json"}}, kDay1}, {{{"returning.json"}}, "2027-03-02T18:00:00"}}},
     // The way off the first day to the neighbourhood and its house.
     {"first_day_hood", {{{{"first-day.json", "nursery-again", false}, {"first-day-hood.json"}}, kDay1}}},
-    // The online world on the folder the first day left. Not in Chinese: the invitation's accept
-    // button stands under its words, which run to fewer lines there, and the journey's tap misses it.
-    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true, "en de es fr it ja ko nb pt"},
+    // The online world on the folder the first day left.
+    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true},
     // A returning player's three days on that folder: the first two in one run (the game sent to
     // the background overnight), the third after a restart.
     {"returning_days",
