@@ -381,7 +381,8 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
 }
 
 void dialogSocialRegistration::showBirthday() {
-    if (birthdayText) birthdayText->setText(monthLabel(birthMonth) + " " + std::to_string(birthDay));
+    // The language's order of month and day ("Jan 1", "1. Jan", "1月1日").
+    if (birthdayText) birthdayText->setText(util::formatv(L("NESTARA_REG_BIRTHDAY_DATE"), monthLabel(birthMonth), std::to_string(birthDay)));
 }
 
 void dialogSocialRegistration::closePickerBirthday() {
