@@ -220,7 +220,7 @@ TEST_F(SignUpTest, TheKeptValuesFillTheFormAndTheBirthDateIsClamped) {
 }
 
 // The birthday reads as a date of the player's language, its month and its order, as kept and as
-// chosen on the wheel.
+// chosen on the wheel, and keeps to its box in every language.
 TEST_F(SignUpTest, TheBirthdayReadsInThePlayersLanguage) {
     struct Case {
         const char* language;
@@ -243,6 +243,24 @@ TEST_F(SignUpTest, TheBirthdayReadsInThePlayersLanguage) {
         run(100);
         EXPECT_FALSE(d->pickerBirthday->isVisible());
         EXPECT_EQ(d->birthdayText->text(), c.chosen);
+        press(*d, "cancel");
+    }
+    // Each month's longest date keeps inside the box, clear of its frame (the date is centred in the
+    // part the info button leaves free).
+    for (const char* language : {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        util::l10n::setLanguage(language);
+        auto d = open();
+        ASSERT_TRUE(d);
+        for (int m = 1; m <= 12; ++m) {
+            tapOn(*d->birthdayBox);
+            run(100);
+            d->pickerBirthday->selectValue(1, m);
+            d->pickerBirthday->selectValue(2, 28);
+            tap(480, 620);
+            run(100);
+            const auto box = d->birthdayBox->contentBounds(), date = d->birthdayText->contentBounds();
+            EXPECT_GE(date.xMin, box.xMin + 7) << language << " " << d->birthdayText->text();
+        }
         press(*d, "cancel");
     }
 }
