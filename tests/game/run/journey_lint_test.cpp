@@ -34,6 +34,12 @@ const Accepted kAccepted[] = {
     {"", "text-covered", "/ art/neighborhood/weather/", "falling weather"},
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front one.
     {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
+    // The ring's left basket stands on the table before the back door's foot, its egg's wish cloud
+    // beside the door's middle: a tap there opens the door (the front check).
+    {"", "overlap", "backDoor / a basket: ", "the left basket before the back door's foot"},
+    // While the homeland question is open the wallet slides in over the top of the yard's add
+    // button, which that question disables (drawn faded) until it is answered.
+    {"returning-days-10-homeland", "overlap", "group / housec", "the disabled add button under the wallet"},
     // The adoption line-up turns sideways under the edge of the shop's panel.
     {"", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
     // The old price of a sale is struck through on purpose.
