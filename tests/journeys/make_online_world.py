@@ -74,7 +74,8 @@ def online_world():
     s += tap(653, 313, 4000) + shot("signup")
     s += tap(600, 160, 300) + [{"text": "Wrenfield"}] + wait(200)
     s += tap(600, 280, 300) + [{"text": "parent@hatchwell.example"}] + wait(200) + [{"key": "enter"}] + wait(400)
-    s += tap(550, 407, 400) + shot("signup-filled")
+    # The age box stands after the birthday's words, wherever they end: ticked by a tap on its words.
+    s += [{"tap-key": "NESTARA_REG_13"}] + wait(400) + shot("signup-filled")
     # Sent: the train to the hub, then the house browser.
     s += tap(580, 563, 900) + shot("train") + wait(6000) + shot("browser")
     # Random players; the first added as a friend; its island visited for a ticket (the tear).
@@ -108,7 +109,9 @@ def online_world():
     s += swipe((300, 600), (700, 600), 1500) + shot("mailbox-post")
     s += press(329, 330, 4000) + shot("mailbox")
     s += press(600, 150, 2000) + shot("invitation")
-    s += press(323, 450, 8000) + shot("accepted")
+    # The accept button stands under the invitation's words, higher where they run to fewer lines
+    # (a tap held 50 ms; the 30 more keep the later screens at the times of a press).
+    s += [{"tap-name": "acceptButton"}] + wait(8030) + shot("accepted")
     # The basket: the only one holds Dot, so one is rented for the shared egg.
     s += press(*BUY, 3000) + shot("basket-offer")
     s += press(*BUY, 800) + shot("basket-choice")

@@ -244,10 +244,25 @@ DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
     return nullptr;
 }
 
+// The frontmost visible object of that name that takes touches or taps, depth first.
+DisplayObjectPtr frontNamed(const DisplayObjectPtr& o, const std::string& name) {
+    if (!o || !o->isVisible() || o->alpha() <= 0) return nullptr;
+    if (o->isGroup()) {
+        const auto& kids = static_cast<const Group&>(*o).children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (auto f = frontNamed(*it, name)) return f;
+    }
+    if (o->name == name && (o->hasEventListener("touch") || o->hasEventListener("tap"))) return o;
+    return nullptr;
+}
+
 }  // namespace
 
-bool Headless::tapText(const std::string& text) {
-    auto o = frontText(display::stage(), text);
+bool Headless::tapText(const std::string& text) { return tapMiddle(frontText(display::stage(), text)); }
+
+bool Headless::tapName(const std::string& name) { return tapMiddle(frontNamed(display::stage(), name)); }
+
+bool Headless::tapMiddle(const DisplayObjectPtr& o) {
     if (!o) return false;
     const auto b = o->contentBounds();
     const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
@@ -281,8 +296,7 @@ constexpr double kMaxTouchId = 1000000;
 constexpr double kMaxTilt = 16;
 
 const char* const kActions[] = {"wait", "touch", "key", "text", "tilt", "shake", "system", "advance-clock",
-                                "copy-save",
-                                "screenshot", "dump-tree", "tap-text", "tap-key"};
+                                "copy-save", "screenshot", "dump-tree", "tap-text", "tap-key", "tap-name"};
 
 bool isList(const Value& v) { return v.isTable() && v.table()->keyedSize() == 0; }
 
@@ -318,8 +332,7 @@ std::string checkStep(const Value& step, std::string* why) {
     if (bad) return {};
     if (action.empty()) {
         *why = "unknown step (expected one of wait, touch, key, text, tilt, shake, system, advance-clock, "
-               "copy-save, "
-               "screenshot, dump-tree, tap-text, tap-key)";
+               "copy-save, screenshot, dump-tree, tap-text, tap-key, tap-name)";
         return {};
     }
     // Fields beside the action.
@@ -368,6 +381,8 @@ std::string checkStep(const Value& step, std::string* why) {
         if (!v.isString() || v.str().empty()) return fail("\"tap-text\" needs the text shown on what to tap");
     } else if (action == "tap-key") {
         if (!v.isString() || v.str().empty()) return fail("\"tap-key\" needs the text key of what to tap");
+    } else if (action == "tap-name") {
+        if (!v.isString() || v.str().empty()) return fail("\"tap-name\" needs the name of what to tap");
     } else if (action == "tilt") {
         if (!numbers(v, 3)) return fail("\"tilt\" needs [x, y, z]");
         for (int i = 1; i <= 3; ++i)
@@ -459,6 +474,12 @@ bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault
     } else if (action == "tap-key") {
         if (!tapKey(v.str(), &e)) {
             if (err) *err = stepName(i, step) + ": " + e;
+            if (fault) *fault = 1;
+            return false;
+        }
+    } else if (action == "tap-name") {
+        if (!tapName(v.str())) {
+            if (err) *err = stepName(i, step) + ": nothing named \"" + v.str() + "\" shown that takes a touch";
             if (fault) *fault = 1;
             return false;
         }

@@ -87,6 +87,9 @@ public:
     // The same for the text a text key shows (textOfKey); false when the key has no text or it is
     // not shown.
     bool tapKey(const std::string& key, std::string* err = nullptr);
+    // The same for the frontmost visible object of that name that takes touches (a control with
+    // no words, such as an icon button); false when none is shown.
+    bool tapName(const std::string& name);
     void accelerometer(double x, double y, double z, bool shake = false);
     // "suspend", "resume" or "exit"; false for anything else.
     bool system(const std::string& type);
@@ -117,6 +120,7 @@ public:
 
 private:
     void frame();
+    bool tapMiddle(const DisplayObjectPtr& o);
     NetworkTime networkTime_ = NetworkTime::Held;
     double settleBoundMs_ = kSettleBoundMs;
     std::string scriptFolder_;

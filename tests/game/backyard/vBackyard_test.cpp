@@ -458,6 +458,24 @@ TEST_F(Backyard, AnUnfoundStickerShowsOnceAmongTwins) {
     EXPECT_TRUE(s->rewards.front()->sticker);
 }
 
+// A creature's gift floats over its picture, its bobbing included, never down over the creature,
+// which takes its own taps.
+TEST_F(Backyard, AGiftBobsClearOfItsCreature) {
+    user()->addCritter(data::models::modelHouse::makeCritterData(
+        tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"egg_id", "s1"}, {"name", "C"}})));
+    auto s = enter();
+    run(800);
+    ASSERT_EQ(s->rewards.size(), 1u);
+    const auto* r = s->rewards.front().get();
+    double lowest = -1e9, top = 1e9;
+    for (int i = 0; i < 90; ++i) {
+        run(34);
+        lowest = std::max(lowest, r->icon->contentBounds().yMax);
+        top = std::min(top, r->critter->ui->contentBounds().yMin);
+    }
+    EXPECT_LE(lowest, top + 0.5) << "the gift's lowest point against the creature's top";
+}
+
 // The collector's badge counts a creature's gift touched by the player; a sticker found in the
 // yard is no gift of a creature's task.
 TEST_F(Backyard, ATouchedGiftCountsForTheCollectorsBadgeAndAStickerDoesNot) {

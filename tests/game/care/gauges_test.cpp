@@ -410,6 +410,36 @@ TEST_F(CareRequests, FeedingTheRequestedFoodFadesTheBubbleAndGrantsGrowth) {
     EXPECT_EQ(f->spins, 1);
 }
 
+// The fulfilled request's empty cloud flies to its place above the funnel, over the room button's
+// corner, and squeezes its drops there: the button stays the frontmost thing at its middle.
+TEST_F(CareRequests, TheRoomButtonStaysInFrontOfTheFulfilledRequestsCloud) {
+    auto s = open(tbl({{"firstRoom", "kitchen"}}));
+    ASSERT_TRUE(s && s->care && s->navButton);
+    ask(egg, "fdtangelo", "food");
+    run(1200);
+    fed(egg, "fdtangelo");
+    run(1200 + 2100);  // the bubble's fade, then the cloud's flight
+    ASSERT_EQ(comps::GrowthCloudAnimation::runningClouds(), 1u);
+    const auto nav = s->navButton->contentBounds();
+    const double x = (nav.xMin + nav.xMax) / 2, y = (nav.yMin + nav.yMax) / 2;
+    // Front to back: the button (its picture, then itself) before the cloud.
+    const auto hits = platform::display::hitTest(platform::display::stage(), x, y);
+    auto at = [&](const std::function<bool(const platform::DisplayObjectPtr&)>& is) {
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (is(hits[i])) return static_cast<int>(i);
+        return -1;
+    };
+    const int cloudAt = at([](const platform::DisplayObjectPtr& o) { return o->name == "growthCloud"; });
+    const int buttonAt = at([&](const platform::DisplayObjectPtr& o) {
+        for (auto p = o; p; p = p->parent())
+            if (p == s->navButton) return true;
+        return false;
+    });
+    ASSERT_GE(cloudAt, 0) << "the cloud stands over the button's middle";
+    ASSERT_GE(buttonAt, 0);
+    EXPECT_LT(buttonAt, cloudAt) << "the button in front of the cloud";
+}
+
 TEST_F(CareRequests, TappingAFoodBubbleInThePlayroomOpensTheKitchenOnTabOne) {
     struct Shelf : game::views::careShelf {
         std::vector<int>* picks;

@@ -209,7 +209,7 @@ TEST_F(SignUpTest, TheKeptValuesFillTheFormAndTheBirthDateIsClamped) {
     d->closePickerBirthday();
     EXPECT_EQ(d->getBirthMonth(), 2);
     EXPECT_EQ(d->getBirthDay(), 29);
-    EXPECT_EQ(d->birthdayText->text(), dialogSocialRegistration::monthLabel(2) + " 29");
+    EXPECT_EQ(d->birthdayText->text(), "Feb 29");
     EXPECT_EQ(d->getMarketingOk(), 1) << "marketing starts ticked";
     // The back key presses Cancel, which reaches the callback.
     keys.clear();
@@ -217,6 +217,52 @@ TEST_F(SignUpTest, TheKeptValuesFillTheFormAndTheBirthDateIsClamped) {
     run(400);
     EXPECT_EQ(keys, std::vector<std::string>{"cancel"});
     EXPECT_TRUE(d->destroyed());
+}
+
+// The birthday reads as a date of the player's language, its month and its order, as kept and as
+// chosen on the wheel, and keeps to its box in every language.
+TEST_F(SignUpTest, TheBirthdayReadsInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* kept;    // 1 March
+        const char* chosen;  // 24 December
+    };
+    for (const Case& c : {Case{"en", "Mar 1", "Dec 24"}, Case{"de", "1. Mär", "24. Dez"}, Case{"ja", "3月1日", "12月24日"}}) {
+        SCOPED_TRACE(c.language);
+        util::l10n::setLanguage(c.language);
+        auto d = open(tbl({{"birthMonth", 3}, {"birthDay", 1}}));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->birthdayText->text(), c.kept);
+        tapOn(*d->birthdayBox);
+        run(100);
+        ASSERT_TRUE(d->pickerBirthday->isVisible());
+        d->pickerBirthday->selectValue(1, 12);
+        d->pickerBirthday->selectValue(2, 24);
+        // A touch beside the open wheel closes it.
+        tap(480, 620);
+        run(100);
+        EXPECT_FALSE(d->pickerBirthday->isVisible());
+        EXPECT_EQ(d->birthdayText->text(), c.chosen);
+        press(*d, "cancel");
+    }
+    // Each month's longest date keeps inside the box, clear of its frame (the date is centred in the
+    // part the info button leaves free).
+    for (const char* language : {"de", "en", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        util::l10n::setLanguage(language);
+        auto d = open();
+        ASSERT_TRUE(d);
+        for (int m = 1; m <= 12; ++m) {
+            tapOn(*d->birthdayBox);
+            run(100);
+            d->pickerBirthday->selectValue(1, m);
+            d->pickerBirthday->selectValue(2, 28);
+            tap(480, 620);
+            run(100);
+            const auto box = d->birthdayBox->contentBounds(), date = d->birthdayText->contentBounds();
+            EXPECT_GE(date.xMin, box.xMin + 7) << language << " " << d->birthdayText->text();
+        }
+        press(*d, "cancel");
+    }
 }
 
 TEST_F(SignUpTest, TheAvatarIsThePlayersOrTheFirstOfACreatureHatched) {

@@ -1030,6 +1030,33 @@ TEST_F(NurseryTest, TheBackDoorLeadsStraightToTheBackyardOtherwise) {
     EXPECT_EQ(currentName(), "vBackyard");
 }
 
+// The ring's left basket stands before the back door, its egg's wish cloud reaching up beside the
+// door's middle and the box around the two over it: a tap on the door's middle opens the door,
+// not the egg (as the journeys' nursery with the golden egg has it).
+TEST_F(NurseryTest, ATapOnTheBackDoorsMiddleOpensItWithAWishingEggBeside) {
+    auto egg = eggIn(1);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "test"}}));
+    auto v = enter();
+    ASSERT_TRUE(v && v->backDoor);
+    // Basket 1 one place beside the front, on the door's side.
+    auto xAt = [&](double r) {
+        v->rot = r;
+        v->layout();
+        return v->basketAt(1)->g->x();
+    };
+    const double left = xAt(30) < xAt(150) ? 30 : 150;
+    xAt(left);
+    run(1500);
+    auto* b = v->basketAt(1);
+    ASSERT_TRUE(b && b->actor && b->actor->eggPrefLayer && b->actor->eggPrefLayer->isVisible()) << "the wish shows";
+    const auto door = v->backDoor->contentBounds(), basket = b->g->contentBounds();
+    const double x = (door.xMin + door.xMax) / 2, y = (door.yMin + door.yMax) / 2;
+    ASSERT_TRUE(basket.xMin < x && x < basket.xMax && basket.yMin < y && y < basket.yMax) << "the basket's box reaches over the door's middle";
+    tap(x, y);
+    run(1500);
+    EXPECT_EQ(currentName(), "vBackyard");
+}
+
 TEST_F(NurseryTest, OnStartTheEggsStateIsAnnouncedAgain) {
     auto wants = eggIn(1, "Wants");
     auto caged = eggIn(2, "Caged");

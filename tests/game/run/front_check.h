@@ -33,8 +33,22 @@ inline std::vector<Node> frontNodes(const platform::Value& tree) {
 
 inline bool related(const std::vector<Node>& nodes, int a, int b) { return a == b || isAncestor(nodes, a, b) || isAncestor(nodes, b, a); }
 
+// Whether a touch at `at` hits the object as the hit test has it: a group only where one of its
+// shown parts lies (not anywhere in the box around them all), or one holding a hidden touch area.
+inline bool hitAt(const std::vector<Node>& nodes, int o, const Box& at) {
+    const Node& n = nodes[o];
+    if (!n.hasBox || !n.box.contains(at)) return false;
+    bool parts = false;
+    for (size_t k = o + 1; k < nodes.size() && isAncestor(nodes, o, static_cast<int>(k)); ++k) {
+        if (nodes[k].parent != o || !nodes[k].hasBox) continue;
+        parts = true;
+        if (hitAt(nodes, static_cast<int>(k), at)) return true;
+    }
+    return !parts || n.hiddenHit;
+}
+
 // Controls whose centre a later, unrelated touchable object or modal layer covers: a tap on the
-// control's middle would go to that object. A panel four times the control's size painted over it
+// control's middle would go to that object (a group only where one of its shown parts lies). A panel four times the control's size painted over it
 // hides it (the control is not in sight there), and parts of one touchable object are one control.
 inline std::vector<Fault> frontFaults(const platform::Value& tree) {
     std::vector<Node> nodes = frontNodes(tree);
@@ -56,6 +70,7 @@ inline std::vector<Fault> frontFaults(const platform::Value& tree) {
         for (size_t k = c.order + 1; k < nodes.size(); ++k) {
             const Node& o = nodes[k];
             if (!(o.touchable || o.modal) || !o.hasBox || big(o) || !o.box.contains(at) || related(nodes, c.order, o.order)) continue;
+            if (!o.modal && !hitAt(nodes, o.order, at)) continue;
             if (o.box.area() >= 4 * c.box.area() && o.alpha >= 0.9 && !o.modal) break;  // a panel over it: out of sight
             bool oneObject = false;
             for (int p = c.parent; p >= 0 && !oneObject; p = nodes[p].parent)

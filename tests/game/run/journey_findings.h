@@ -28,7 +28,8 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "first-day-14-food-shelf", "overlap", "zaririactor / zaruBubble"},
     // His bubble over the shelf's tab it points at (where the line runs to more lines).
     {"ko nb zh_Hans zh_Hant", "first-day-10-inventory", "overlap", "art/menus/wardrobe/tab_cleaning.png / zaruBubble"},
-    // His bubble of the basket hint over the front basket.
+    // His bubble of the basket hint over the front basket (in Korean and Chinese over the left one
+    // too, in Chinese, shorter, not over the front one's middle).
     {"", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
     // The egg's attribute icons at its feet, inside its box.
     {"", "first-day-15-fed", "overlap", "zaririactor / attributeIcon"},
@@ -47,22 +48,10 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-02-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
     {"", "returning-days-03-hood-store", "overlap", "store / nestaraGate"},
     {"", "returning-days-06-store-left", "overlap", "store / nestaraGate"},
-    // The nursery: the left basket of the ring in front of the back door.
-    {"", "online-world-31-nursery", "overlap", "backDoor / a basket: 2"},
-    {"", "online-world-32-hint-gone", "overlap", "backDoor / a basket: 2"},
-    {"", "returning-days-3-05-golden-egg", "overlap", "backDoor / a basket: 1"},
-    {"", "returning-days-3-06-golden-egg-landed", "overlap", "backDoor / a basket: 1"},
-    {"", "returning-days-3-08-golden-egg-left", "overlap", "backDoor / a basket: 1"},
-    // The front checks: the back door's middle under the left basket, where a tap opens the basket;
-    // the attribute icons thrown from the egg to the meter pass over each other on their way; the
-    // basket hint's bubble over the front basket's middle.
-    {"", "returning-days-3-0", "front", "backDoor / a basket: 1"},
+    // The front checks: the attribute icons thrown from the egg to the meter pass over each other
+    // on their way; the basket hint's bubble over the front basket's middle.
     {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
-    {"", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
-    // The backyard: the creature's portrait bubble on the top of its box; the wallet slid in over
-    // the yard's add button.
-    {"", "returning-days-08-backyard-later", "overlap", "critter / group"},
-    {"", "returning-days-10-homeland", "overlap", "group / housec"},
+    {"en de es fr it ja ko nb pt", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
     // which a tap no longer reaches (the back key quits).
     // Past the first run the shop-keeper's bubble on the left stands at 0.47 of the height, below
@@ -70,8 +59,8 @@ const std::vector<Finding> kJourneyOpen = {
     // the lamp, the houses of the neighbourhood and the nursery's back door.
     {"en de es fr it ja ko nb pt zh_Hant", "first-day-36-tutorial-over", "overlap", "zaririactor / zaruBubble"},
     {"en de es fr it ja nb pt", "online-world-31-nursery", "overlap", "backDoor / zaruBubble"},
-    {"ko", "online-world-31-nursery", "overlap", "a basket: 2 / zaruBubble"},
-    {"ko", "online-world-31-nursery", "front", "a basket: 2 / zaruBubble"},
+    {"ko zh_Hans zh_Hant", "online-world-31-nursery", "overlap", "a basket: 2 / zaruBubble"},
+    {"ko zh_Hans zh_Hant", "online-world-31-nursery", "front", "a basket: 2 / zaruBubble"},
     {"ko", "returning-days-12-hood-again", "overlap", "backyardBuilding / zaruBubble"},
     {"en de es fr it ja ko nb pt", "returning-days-12-hood-again", "overlap", "house / zaruBubble"},
     {"", "returning-days-15-asleep", "overlap", "playroomLamp / zaruBubble"},

@@ -34,6 +34,12 @@ const Accepted kAccepted[] = {
     {"", "text-covered", "/ art/neighborhood/weather/", "falling weather"},
     // The nursery's ring of baskets seen from the front: a back basket stands behind the front one.
     {"", "overlap", "a basket: 3 / a basket: 2", "the ring's back basket behind its front one"},
+    // The ring's left basket stands on the table before the back door's foot, its egg's wish cloud
+    // beside the door's middle: a tap there opens the door (the front check).
+    {"", "overlap", "backDoor / a basket: ", "the left basket before the back door's foot"},
+    // While the homeland question is open the wallet slides in over the top of the yard's add
+    // button, which that question disables (drawn faded) until it is answered.
+    {"returning-days-10-homeland", "overlap", "group / housec", "the disabled add button under the wallet"},
     // The adoption line-up turns sideways under the edge of the shop's panel.
     {"", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
     // The old price of a sale is struck through on purpose.
@@ -91,9 +97,8 @@ const Journey kJourneys[] = {
     {"first_day", {{{{"first-day.json"}}, kDay1}, {{{"returning.json"}}, "2027-03-02T18:00:00"}}},
     // The way off the first day to the neighbourhood and its house.
     {"first_day_hood", {{{{"first-day.json", "nursery-again", false}, {"first-day-hood.json"}}, kDay1}}},
-    // The online world on the folder the first day left. Not in Chinese: the invitation's accept
-    // button stands under its words, which run to fewer lines there, and the journey's tap misses it.
-    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true, "en de es fr it ja ko nb pt"},
+    // The online world on the folder the first day left.
+    {"online_world", {{{kFirstDay}, kDay1}, {{{"online-world.json"}}, "2027-03-02T17:00:00"}}, true},
     // A returning player's three days on that folder: the first two in one run (the game sent to
     // the background overnight), the third after a restart.
     {"returning_days",

@@ -44,6 +44,7 @@ struct Node {
     int view = -1;             // and that view (the scroll content's parent), which clips it
     bool underCover = false;   // drawn below a later touch-swallowing cover
     bool underDim = false;     // and that cover dims what it covers
+    bool hiddenHit = false;    // holds a hidden part that takes touches (a button's hit area)
 };
 
 struct Fault {
@@ -67,7 +68,12 @@ inline std::string labelOf(const platform::Value& n) {
 }
 
 inline void flatten(const platform::Value& n, int parent, double alpha, std::vector<Node>& out) {
-    if (!n.isTable() || !n["isVisible"].toBool(true)) return;
+    // What takes touches unseen (hidden but hit-testable, or shown see-through) is a touch area of
+    // its parent.
+    const bool shown = n.isTable() && n["isVisible"].toBool(true);
+    if (n.isTable() && parent >= 0 && (shown ? alpha * n["alpha"].toNumber(1) <= 0.01 : n["hitTestable"].toBool(false)))
+        out[parent].hiddenHit = true;
+    if (!shown) return;
     alpha *= n["alpha"].toNumber(1);
     if (alpha <= 0.01) return;
     Node d;

@@ -622,6 +622,40 @@ TEST(ScreenChecks, ADeadEndStillOffersNoWayOnOnceItsSequenceHadTimeToEnd) {
     for (const auto& c : cases) EXPECT_EQ(hwtour::deadEnd(c.dumps), c.deadEnd) << c.what;
 }
 
+// A control's middle is out of reach where a later touchable object is hit there as the hit test
+// has it: a group where one of its shown parts lies or its hidden touch area, not anywhere in the box
+// around its parts.
+TEST(ScreenChecks, AControlsMiddleIsUnderWhatATapThereHits) {
+    const Value door = touchable(node("image", "door", {100, 100, 250, 400}));
+    auto basket = [](std::vector<Value> parts) { return touchable(node("group", "basket", {90, 200, 350, 500}, std::move(parts))); };
+    Value hitArea = node("rect", "", {90, 200, 350, 500});
+    hitArea.set("isVisible", false);
+    hitArea.set("hitTestable", true);
+    Value clear = node("rect", "", {90, 200, 350, 500});
+    clear.set("alpha", 0);
+    struct Case {
+        const char* what;
+        Value over;
+        bool front;  // the door's middle (175, 250) is out of reach
+    };
+    const Case cases[] = {
+        {"a basket whose egg and cloud stand beside the door's middle",
+         basket({node("image", "egg", {90, 300, 300, 500}), node("image", "cloud", {200, 200, 350, 330})}), false},
+        {"a basket whose cloud lies over the door's middle",
+         basket({node("image", "egg", {90, 300, 300, 500}), node("image", "cloud", {150, 200, 350, 330})}), true},
+        {"a basket beside it with a hidden touch area",
+         basket({node("image", "egg", {90, 300, 300, 500}), node("image", "cloud", {200, 200, 350, 330}), hitArea}), true},
+        {"a basket beside it with a see-through touch area",
+         basket({node("image", "egg", {90, 300, 300, 500}), node("image", "cloud", {200, 200, 350, 330}), clear}), true},
+        {"a picture over the door's middle", touchable(node("image", "bubble", {150, 200, 350, 330})), true},
+    };
+    for (const auto& c : cases) {
+        Value stage = node("stage", "", {0, 0, 960, 640}, {node("group", "scene", {0, 0, 960, 640}, {door, c.over})});
+        const auto faults = hwtour::frontFaults(stage);
+        EXPECT_EQ(!faults.empty(), c.front) << c.what;
+    }
+}
+
 // ---- Scenes a player walks to, by scripts kept in tools/scripts ----
 
 struct Walk {

@@ -362,6 +362,42 @@ TEST_F(Runner, TapTextTapsTheFrontmostVisibleTextOfThatString) {
     EXPECT_EQ(fault, 1);
 }
 
+// A script taps a control with no words by its name: the frontmost shown one that takes touches
+// or taps, never a picture of that name that takes none, nor a hidden one.
+TEST_F(Runner, TapNameTapsTheFrontmostTouchableObjectOfThatName) {
+    Headless h;
+    h.start();
+    std::vector<std::string> seen;
+    auto control = [&](const char* who, double x, const char* listens) {
+        auto r = display::newRect(nullptr, x, 200, 40, 40);
+        r->name = "accept";
+        if (*listens)
+            r->addEventListener(listens, [&seen, who](const Value& e) {
+                seen.push_back(std::string(who) + " " + e["name"].str() + " " + e["phase"].toString("") + " " + e["x"].toString());
+                return Value(true);
+            });
+        return r;
+    };
+    auto behind = control("behind", 100, "touch");
+    auto front = control("front", 300, "tap");
+    control("hidden", 500, "touch")->setVisible(false);
+    control("picture", 700, "");
+    std::string err;
+    int fault = -1;
+    ASSERT_TRUE(h.runScriptText(R"([{"tap-name": "accept"}])", &err, &fault)) << err;
+    EXPECT_EQ(seen, (std::vector<std::string>{"front tap  300"}));
+    front->removeSelf();
+    seen.clear();
+    ASSERT_TRUE(h.runScriptText(R"([{"tap-name": "accept"}])", &err)) << err;
+    EXPECT_EQ(seen, (std::vector<std::string>{"behind touch began 100", "behind touch ended 100"}));
+    behind->setAlpha(0);
+    seen.clear();
+    EXPECT_FALSE(h.runScriptText(R"([{"tap-name": "accept"}, {"wait": 100}])", &err, &fault));
+    EXPECT_NE(err.find("step 1 {\"tap-name\":\"accept\"}: nothing named \"accept\" shown"), std::string::npos) << err;
+    EXPECT_EQ(fault, 1);
+    EXPECT_TRUE(seen.empty());
+}
+
 // A script taps by text key: the text the key shows now, wherever it stands; a key without text,
 // or one whose text is not shown, fails the run at that step.
 TEST_F(Runner, TapKeyTapsTheTextTheKeyShows) {
@@ -466,6 +502,7 @@ TEST_F(Runner, BadScriptsNameTheStepAndRunNothing) {
         {"[{\"tap-text\": \"\"}]", "\"tap-text\" needs the text"},
         {"[{\"tap-key\": 5}]", "\"tap-key\" needs the text key"},
         {"[{\"copy-save\": true}]", "\"copy-save\" needs a file name"},
+        {"[{\"tap-name\": \"\"}]", "\"tap-name\" needs the name"},
         {"[5]", "step 1 5: a step is a record"},
         {"[{\"wait\": 1}", "not JSON"},
     };

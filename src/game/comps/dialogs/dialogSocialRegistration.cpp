@@ -349,11 +349,12 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
     birthdayText = label(gui, "", 30, kFieldColor);
     birthdayText->name = "birthdayText";
     birthdayText->setPosition(birthdayBox->x(), y);
-    showBirthday();
     auto info = platform::display::newImage(gui, "art/menus/adoption/btn_more_info.png");
     info->setPosition(birthdayBox->x() + bw / 2 - 10 - info->width() / 2, y + bh / 2 - 10 - info->height() / 2);
-    // The date stands in the part of the box the info button leaves free.
+    // The date stands in the part of the box the info button leaves free, clear of the frame.
     birthdayText->setPosition((birthdayBox->x() - bw / 2 + info->x() - info->width() / 2) / 2, y);
+    dateRoom = info->x() - info->width() / 2 - (birthdayBox->x() - bw / 2) - 16;
+    showBirthday();
     std::weak_ptr<dialogSocialRegistration> weak = std::static_pointer_cast<dialogSocialRegistration>(shared_from_this());
     birthdayBox->addEventListener("touch", [weak](const Value& e) -> Value {
         auto d = weak.lock();
@@ -381,7 +382,12 @@ void dialogSocialRegistration::buildBirthdayRow(double boxTop) {
 }
 
 void dialogSocialRegistration::showBirthday() {
-    if (birthdayText) birthdayText->setText(monthLabel(birthMonth) + " " + std::to_string(birthDay));
+    // The language's order of month and day ("Jan 1", "1. Jan", "1月1日").
+    if (!birthdayText) return;
+    birthdayText->setText(util::formatv(L("NESTARA_REG_BIRTHDAY_DATE"), monthLabel(birthMonth), std::to_string(birthDay)));
+    // A long date (Korean's "10월 28일") is set smaller to keep to its room.
+    const double w = birthdayText->width(), s = dateRoom > 0 && w > dateRoom ? dateRoom / w : 1;
+    birthdayText->setScale(s, s);
 }
 
 void dialogSocialRegistration::closePickerBirthday() {

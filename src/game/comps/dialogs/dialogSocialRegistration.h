@@ -39,6 +39,7 @@ public:
     platform::DisplayObjectPtr avatar;
     platform::ImageObjectPtr avatarFrame, panel, birthdayBox;
     platform::TextObjectPtr birthdayText;
+    double dateRoom = 0;  // the width the date may take beside the info button
     platform::widgets::PickerWheelPtr pickerBirthday;
     platform::widgets::SwitchPtr marketingCheckBox, isOfAgeCheckBox;
     platform::GroupPtr catcher;

@@ -234,6 +234,9 @@ void careEvents::startFulfilledTransition() {
                                                    {"tx", target.x},
                                                    {"ty", target.y},
                                                    {"effectLevel", level}}));
+            // The empty cloud squeezes its drops above the funnel, over the room button's corner:
+            // the button stays in front of it, in sight.
+            if (sc->navButton && sc->navButton->parent() == sc->hud) sc->navButton->toFront();
         }
         gauges::playSound("thought_bubble_squeeze");
     };

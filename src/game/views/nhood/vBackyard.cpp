@@ -659,7 +659,7 @@ void vBackyard::update() {
             if (yard <= kMaxYards && bouncing[static_cast<size_t>(yard)][static_cast<size_t>(s)]) hopping = true;
     const double nowMs = platform::engine().clock.platformMs();
     for (auto& r : rewards)
-        if (r->icon) r->icon->setY(r->oy + 12 * std::sin((nowMs + r->rd) / (200.0 + r->wd)));
+        if (r->icon) r->icon->setY(r->oy + kRewardBob * std::sin((nowMs + r->rd) / (200.0 + r->wd)));
     for (const auto& c : critters) {
         if (c == selected) continue;
         if (!hopping && !bumping) {

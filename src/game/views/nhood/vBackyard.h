@@ -83,6 +83,8 @@ public:
         std::string eggId;  // only beside a creature
         bool tiltRight = false;
     };
+    // How far a creature's gift bobs up and down about its place over the creature.
+    static constexpr double kRewardBob = 12;
     struct Reward {
         platform::DisplayObjectPtr icon;
         std::shared_ptr<platform::Object> holder;  // the object that draws the icon

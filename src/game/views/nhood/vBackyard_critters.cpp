@@ -344,7 +344,7 @@ void vBackyard::shakeYard(int yard) {
         for (auto& r : rewards)
             if (r->critter == c && c->hitbox) {
                 r->icon->setX(m.x + c->hitbox->x());
-                r->oy = m.y + c->hitbox->y() - c->hitbox->height() / 2 - r->icon->contentHeight() / 2;
+                r->oy = m.y + c->hitbox->y() - c->hitbox->height() / 2 - r->icon->contentHeight() / 2 - kRewardBob;
             }
         platform::runtime().dispatchEvent(tbl({{"name", "evtCritterRepositioned"}}));
         platform::TransitionOptions t;

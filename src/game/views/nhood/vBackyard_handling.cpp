@@ -468,6 +468,8 @@ void vBackyard::placeRewardIcon(Reward& r) {
         const auto b = c->ui->contentBounds();
         if (!b.empty()) y = std::min(y, cui->contentToLocal(b.xMin, b.yMin).y - r.icon->contentHeight() / 2);
     }
+    // Its bob down stops at the creature's top.
+    y -= kRewardBob;
     r.icon->setPosition(x, y);
     r.oy = y;
 }

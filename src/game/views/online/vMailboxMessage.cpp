@@ -79,6 +79,8 @@ std::shared_ptr<widgets::Button> vMailboxMessage::addButton(const char* file, do
                                                return {};
                                            })}}));
     if (!b || !scrollview) return b;
+    // Its one accept control, an icon without words: scripts tap it by this name in any language.
+    b->name = "acceptButton";
     const double h = b->contentHeight();
     b->setPosition(x, y + h / 2);
     scrollview->insert(b);
