@@ -3,6 +3,7 @@
 #include "platform/app/headless.h"
 
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <chrono>
@@ -229,31 +230,31 @@ bool showsSomething(const DisplayObjectPtr& o, double alpha, const Bounds& scree
     return !b.empty() && b.xMin < screen.xMax && screen.xMin < b.xMax && b.yMin < screen.yMax && screen.yMin < b.yMax;
 }
 
-// The frontmost visible text of exactly that string, depth first (later children are in front).
-DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
+// The frontmost visible object that `matches`, depth first (later children are in front; a group
+// after what it holds).
+DisplayObjectPtr frontmost(const DisplayObjectPtr& o, const std::function<bool(const DisplayObject&)>& matches) {
     if (!o || !o->isVisible() || o->alpha() <= 0) return nullptr;
     if (o->isGroup()) {
         const auto& kids = static_cast<const Group&>(*o).children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (auto f = frontText(*it, text)) return f;
-        return nullptr;
+            if (auto f = frontmost(*it, matches)) return f;
     }
-    if ((o->type() == DisplayType::Text || o->type() == DisplayType::EmbossedText) &&
-        static_cast<const TextObject&>(*o).text() == text)
-        return o;
-    return nullptr;
+    return matches(*o) ? o : nullptr;
 }
 
-// The frontmost visible object of that name that takes touches or taps, depth first.
+// The frontmost visible text of exactly that string.
+DisplayObjectPtr frontText(const DisplayObjectPtr& o, const std::string& text) {
+    return frontmost(o, [&](const DisplayObject& d) {
+        return (d.type() == DisplayType::Text || d.type() == DisplayType::EmbossedText) &&
+               static_cast<const TextObject&>(d).text() == text;
+    });
+}
+
+// The frontmost visible object of that name that takes touches or taps.
 DisplayObjectPtr frontNamed(const DisplayObjectPtr& o, const std::string& name) {
-    if (!o || !o->isVisible() || o->alpha() <= 0) return nullptr;
-    if (o->isGroup()) {
-        const auto& kids = static_cast<const Group&>(*o).children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (auto f = frontNamed(*it, name)) return f;
-    }
-    if (o->name == name && (o->hasEventListener("touch") || o->hasEventListener("tap"))) return o;
-    return nullptr;
+    return frontmost(o, [&](const DisplayObject& d) {
+        return d.name == name && (d.hasEventListener("touch") || d.hasEventListener("tap"));
+    });
 }
 
 }  // namespace
