@@ -126,7 +126,10 @@ TEST_F(HatchwellContent, ClosingWhileTheListIsOutEndsCleanly) {
         {"touch": [570, 505], "phase": "began"}, {"touch": [570, 505], "phase": "ended"}, {"wait": 1000}])"));
     setenv("HW_CONTENT_STAGING_ADDRESS", host.url("/").c_str(), 1);
     setenv("HW_ENV", "dev", 1);
+    // The host holds its answer on purpose: the held frames need not wait their ten seconds for it.
+    setenv("HW_NETWORK_SETTLE_MS", "200", 1);
     hwrun::Result r = run({"--headless", "--data-dir", path("data"), "--script", path("close.json")});
+    unsetenv("HW_NETWORK_SETTLE_MS");
     unsetenv("HW_ENV");
     unsetenv("HW_CONTENT_STAGING_ADDRESS");
     {
