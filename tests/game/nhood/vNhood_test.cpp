@@ -30,6 +30,7 @@
 #include "game/comps/loads/cloudLoad.h"
 #include "game/online/addonNestara.h"
 #include "framework/qvl1100/qvApplicationBase.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/textobject.h"
 #include "support/online_test_library.h"
 #include "platform/net/http.h"
@@ -162,6 +163,84 @@ TEST_F(NhoodTest, TheMonsterSlideCutShortByLeavingTouchesNothing) {
     run(1000);
     ASSERT_TRUE(current());
     EXPECT_TRUE(current()->monster);
+}
+
+// The neighbourhood's targets, each at its bounds on the screen. The monster peeking over the
+// backyard fence and the fence itself open the same yard, so they may share a strip.
+struct Target {
+    const char* name;
+    platform::Bounds box;
+};
+std::vector<Target> targetsOf(const vNhood& v, const std::shared_ptr<comps::ShelfMenu>& shelf) {
+    std::vector<Target> out;
+    for (const auto& [name, o] : std::vector<std::pair<const char*, platform::DisplayObjectPtr>>{
+             {"dock", v.dock}, {"monster", v.monster}, {"store", v.storeObj}, {"gate", v.nestaraObj},
+             {"mailbox", v.mailObj}, {"house", v.houseObj}, {"backyard", v.backyardObj},
+             {"menu", shelf ? shelf->button : nullptr}})
+        if (o && o->isVisible()) out.push_back({name, o->contentBounds()});
+    return out;
+}
+std::string box(const platform::Bounds& b) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%.0f,%.0f)-(%.0f,%.0f)", b.xMin, b.yMin, b.xMax, b.yMax);
+    return s;
+}
+// The targets that meet on the screen, or "".
+std::string meeting(const vNhood& v, const std::shared_ptr<comps::ShelfMenu>& shelf) {
+    const auto t = targetsOf(v, shelf);
+    const auto& sc = AS().screen;
+    std::string found;
+    for (size_t i = 0; i < t.size(); ++i)
+        for (size_t j = i + 1; j < t.size(); ++j) {
+            const auto &a = t[i].box, &b = t[j].box;
+            const double x0 = std::max({a.xMin, b.xMin, sc.left}), x1 = std::min({a.xMax, b.xMax, sc.right});
+            const double y0 = std::max({a.yMin, b.yMin, sc.top}), y1 = std::min({a.yMax, b.yMax, sc.bottom});
+            const bool oneYard = std::string(t[i].name) == "monster" && std::string(t[j].name) == "backyard";
+            if (x1 > x0 && y1 > y0 && !oneYard)
+                found += std::string(found.empty() ? "" : "; ") + t[i].name + " " + box(a) + " meets " + t[j].name + " " + box(b);
+        }
+    return found;
+}
+
+// Every touchable piece of the started neighbourhood of the standard house stands clear of the
+// others, the shelf menu's button too, over a whole bob of the dock and the monster, while the
+// world is dragged and on island 2: a tap in a shared strip would reach only the frontmost of two.
+TEST_F(NhoodTest, ItsTargetsDoNotOverlapWhileTheyBobAndScroll) {
+    auto user = app->manager->sessionUser();
+    user->sess("tutAll", "done");
+    // A creature back with a gift: the monster peeks over the fence.
+    Value yard = user->getBackyard(Value(1));
+    Value crit = data::models::modelHouse::makeCritterData(tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"egg_id", "e1"}}));
+    crit.set("reward", "coins");
+    yard["critters"].set(static_cast<int64_t>(yard["critters"].length() + 1), crit);
+    app->gotoView("views.vNhood");
+    run(2000);
+    auto v = current();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->monster && v->dock && v->storeObj && app->shelf);
+    // A whole bob of the dock (5 s), every sixth frame.
+    auto wholeBob = [&](const char* where) {
+        for (int step = 0; step < 50; ++step, run(100))
+            if (const std::string m = meeting(*v, app->shelf); !m.empty()) {
+                ADD_FAILURE() << where << ": " << m;
+                return;
+            }
+    };
+    wholeBob("island 1");
+    // A slow drag to the left, as far as the world goes: the dock passes under the menu's button.
+    auto& in = platform::display::input();
+    in.touch(platform::display::TouchPhase::Began, 900, 600, 1);
+    std::string during;
+    for (int x = 890; x >= -100; x -= 10) {
+        in.touch(platform::display::TouchPhase::Moved, x, 600, 1);
+        run(50);
+        if (during.empty()) during = meeting(*v, app->shelf);
+    }
+    in.touch(platform::display::TouchPhase::Ended, -100, 600, 1);
+    EXPECT_EQ(during, "") << "while dragged";
+    run(1500);
+    EXPECT_LT(v->gui->x(), -300) << "the drag reached island 2";
+    wholeBob("island 2");
 }
 
 // A fake audio service: which channels play, their volumes, what was played where.

@@ -36,18 +36,6 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-16-next-morning", "overlap", "zaririactor / attributeIcon"},
     // The tickled egg grown over the name banner.
     {"", "first-day-21-tickle", "overlap", "zaririactor / banner"},
-    // The neighbourhood: the creature standing on the dock's island; the store's awning under the
-    // online gate's arch.
-    {"", "first-day-hood-01-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"", "first-day-hood-02-dock-shut", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"", "online-world-02-home-first", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"", "online-world-03-gate", "overlap", "store / nestaraGate"},
-    {"", "online-world-24-home", "overlap", "store / nestaraGate"},
-    {"", "online-world-25-mailbox-post", "overlap", "store / nestaraGate"},
-    {"", "returning-02-after-title", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"", "returning-days-02-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
-    {"", "returning-days-03-hood-store", "overlap", "store / nestaraGate"},
-    {"", "returning-days-06-store-left", "overlap", "store / nestaraGate"},
     // The front checks: the attribute icons thrown from the egg to the meter pass over each other
     // on their way; the basket hint's bubble over the front basket's middle.
     {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},

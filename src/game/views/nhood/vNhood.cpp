@@ -75,7 +75,7 @@ platform::DisplayObjectPtr islandArt(const platform::GroupPtr& parent, const std
 
 const vNhood::Anchor vNhood::BUILDING_ANCHORS[8] = {
     {"house", 0.5, 0.05, 1},  {"mail", 0.88, 0.4, 1},    {"backyard", 0.15, 0.23, 1}, {"dock", 0.15, 0.7, 1},
-    {"store", 0.37, 0.57, 2}, {"nestara", 0.77, 0.03, 2}, {"harvest", 0.84, 0.26, 2},  {"rainbow", 0.98, -0.06, 2},
+    {"store", 0.31, 0.57, 2}, {"nestara", 0.77, 0.03, 2}, {"harvest", 0.84, 0.26, 2},  {"rainbow", 0.98, -0.06, 2},
 };
 
 const vNhood::Anchor& vNhood::anchor(const char* n) {

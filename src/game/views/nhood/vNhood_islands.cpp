@@ -79,8 +79,10 @@ platform::GroupPtr vNhood::makeDock(const std::string& typeLeft, double x, doubl
     Value list = platform::arr();
     for (const auto& t : nhoodArt::dockTypes(data::HouseData::HTYPES(), typeLeft)) list.set(static_cast<int64_t>(list.length() + 1), Value(t));
     if (list.length() == 0) return nullptr;
-    return widgets::islands::create(tbl({{"parent", Value(bgui)}, {"houses", list}, {"numIslands", 2}, {"numClouds", 0},
-                                         {"x", x}, {"y", y}}));
+    // Three fifths of the widget's own size: so it fits, bobbing, between the shelf menu's button
+    // and the monster peeking over the backyard fence.
+    return widgets::islands::create(tbl({{"parent", Value(bgui)}, {"houses", list}, {"houseScales", platform::arr({0.42, 0.3})},
+                                         {"numIslands", 2}, {"numClouds", 0}, {"x", x}, {"y", y}}));
 }
 
 void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelHouse>>& houses) {
@@ -272,9 +274,9 @@ void vNhood::setupIslands(const std::vector<std::shared_ptr<data::models::modelH
     if (!visiting) {
         const auto& ad = anchor("dock");
         const std::string curType = house ? house->data["housetype"].toString() : std::string("standard");
-        // A little lower than its anchor: bobbing, it stays clear of the shelf menu's button
-        // above it and of the backyard below.
-        constexpr double kDockDrop = 18;
+        // A little higher than its anchor: bobbing, it stays clear of the shelf menu's button
+        // above it and of the backyard's monster below.
+        constexpr double kDockDrop = -21;
         dock = makeDock(curType, left1 + ad.x * Wi, cy - ad.y * Hi + kDockDrop);
         if (dock) {
             dock->toBack();
