@@ -31,11 +31,6 @@ const std::vector<Finding> kJourneyOpen = {
     // His bubble of the basket hint over the front basket (in Korean and Chinese over the left one
     // too, in Chinese, shorter, not over the front one's middle).
     {"", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
-    // The egg's attribute icons at its feet, inside its box.
-    {"", "first-day-15-fed", "overlap", "zaririactor / attributeIcon"},
-    {"", "returning-days-16-next-morning", "overlap", "zaririactor / attributeIcon"},
-    // The tickled egg grown over the name banner.
-    {"", "first-day-21-tickle", "overlap", "zaririactor / banner"},
     // The neighbourhood: the creature standing on the dock's island; the store's awning under the
     // online gate's arch.
     {"", "first-day-hood-01-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
@@ -48,9 +43,7 @@ const std::vector<Finding> kJourneyOpen = {
     {"", "returning-days-02-neighbourhood", "overlap", "dock / art/neighborhood/goofhead.png"},
     {"", "returning-days-03-hood-store", "overlap", "store / nestaraGate"},
     {"", "returning-days-06-store-left", "overlap", "store / nestaraGate"},
-    // The front checks: the attribute icons thrown from the egg to the meter pass over each other
-    // on their way; the basket hint's bubble over the front basket's middle.
-    {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
+    // The front checks: the basket hint's bubble over the front basket's middle.
     {"en de es fr it ja ko nb pt", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
     // which a tap no longer reaches (the back key quits).
