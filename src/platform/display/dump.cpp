@@ -56,6 +56,12 @@ Value describeTree(const DisplayObject& o) {
     // takes touches of its own.
     if (const Bounds b = o.contentBounds(); !b.empty()) t.set("bounds", arr({b.xMin, b.yMin, b.xMax, b.yMax}));
     if (o.hasEventListener("touch") || o.hasEventListener("tap")) t.set("touchable", true);
+    // An object touched only where it is drawn: that part, where it lands.
+    if (o.touchArea() == DisplayObject::TouchArea::Drawn) {
+        t.set("touchArea", "drawn");
+        if (const Bounds d = o.worldTransform().mapBox(o.drawnBox()); !d.empty())
+            t.set("drawnBounds", arr({d.xMin, d.yMin, d.xMax, d.yMax}));
+    }
     if (input().isModal(o)) t.set("modal", true);
     if (o.isHitTestable()) t.set("hitTestable", true);  // takes touches while hidden
     if (o.isGroup()) {

@@ -62,7 +62,7 @@ public:
     int frameIndex() const { return picture_->frame; }
     // The part of the box the picture covers: the whole box, or for a trimmed frame the trimmed
     // rectangle inside the full cell, scaled with the box.
-    Bounds drawnBox() const;
+    Bounds drawnBox() const override;
 
 protected:
     ImageObject(std::shared_ptr<const ImagePaint> picture, double width, double height);

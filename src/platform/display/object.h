@@ -92,6 +92,11 @@ public:
     // Hit-testable while invisible: an invisible object still receives touches.
     bool isHitTestable() const { return hitTestable_; }
     void setHitTestable(bool v) { hitTestable_ = v; }
+    // Where the object takes touches: its whole box (the default) or only the part of its picture
+    // that is drawn (a trimmed frame inside a cell with empty margins).
+    enum class TouchArea : uint8_t { Box, Drawn };
+    TouchArea touchArea() const { return touchArea_; }
+    void setTouchArea(TouchArea a) { touchArea_ = a; }
     double anchorX() const { return anchorX_; }
     double anchorY() const { return anchorY_; }
     void setAnchorX(double v);
@@ -195,6 +200,8 @@ public:
     // Whether a point of the own frame lies on the object (the box, or the exact shape where the
     // type has one).
     virtual bool hitLocal(double lx, double ly) const { return localBox().contains(lx, ly); }
+    // The part of the own box the picture covers (all of it but for trimmed frames).
+    virtual Bounds drawnBox() const { return localBox(); }
     // The transform of the object in its parent (the rotation's cosine and sine are kept).
     Affine localTransform() const {
         if (rotation_ == 0) return {xScale_, 0, 0, yScale_, x_, y_};
@@ -245,6 +252,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool parentBoxDirty_ = true, ownBoxDirty_ = true;
     bool hitPending_ = false;  // listed in the parent's hitChanged_
+    TouchArea touchArea_ = TouchArea::Box;
 
 protected:
     bool isGroup_ = false;

@@ -65,7 +65,7 @@ public:
     double height() const override;
     void setWidth(double w) override;
     void setHeight(double h) override;
-    Bounds drawnBox() const;
+    Bounds drawnBox() const override;
 
     const std::vector<SpriteSequence>& sequences() const { return sequences_; }
 

@@ -77,6 +77,7 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
     if (!o.inverseWorld(inv)) return false;
     Point lp = inv.apply(x, y);
     if (!o.hitLocal(lp.x, lp.y)) return false;
+    if (o.touchArea() == DisplayObject::TouchArea::Drawn && !o.drawnBox().contains(lp.x, lp.y)) return false;
     out.push_back(o.self());
     return true;
 }

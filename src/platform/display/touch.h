@@ -4,7 +4,8 @@
 // Hit test: objects under a content point, front to back. An object takes part when it is visible
 // or hit-testable (alpha does not matter); a group's children are looked at only when the group
 // takes part, and a container's only inside its box. A leaf is hit inside its box in its own frame
-// (exact under rotation and scale), circles and polygons inside their exact shape. A group counts as
+// (exact under rotation and scale), circles and polygons inside their exact shape; one whose touch
+// area is Drawn only where its picture is drawn. A group counts as
 // hit when one of its children is, right after its hit children; the stage is hit everywhere and
 // comes last.
 //

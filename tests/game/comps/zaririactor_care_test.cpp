@@ -774,10 +774,11 @@ TEST_F(BubbleTest, TapsAndSwipesOnTheCloud) {
     data::models::appSession().set("intutorial", true);
     EXPECT_FALSE(actor->eggPrefTapped(touch(*actor, "began")));
     data::models::appSession().set("intutorial", Value());
-    // A swipe across the cloud dismisses the request, even ending inside it.
-    const double w = actor->bubbleSprite->contentWidth();
-    actor->eggPrefTapped(touch(*actor, "began", -w / 2 + 2, 0));
-    EXPECT_TRUE(actor->eggPrefTapped(touch(*actor, "ended", -w / 2 + 70, 10)));
+    // A swipe across the cloud from its drawn left edge dismisses the request, even ending inside it.
+    const auto& cloud = *actor->bubbleSprite;
+    const double left = cloud.worldTransform().mapBox(cloud.drawnBox()).xMin - cloud.localToContent(0, 0).x;
+    actor->eggPrefTapped(touch(*actor, "began", left + 2, 0));
+    EXPECT_TRUE(actor->eggPrefTapped(touch(*actor, "ended", left + 70, 10)));
     runMs(120);
     EXPECT_EQ(touched.size(), 1u);
     EXPECT_TRUE(egg->data["request"]["name"].isNil());  // the save has none

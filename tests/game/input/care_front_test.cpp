@@ -107,7 +107,63 @@ TEST_F(FrontOfTheBubble, TheBubbleAnswersOnlyTouchesNothingInFrontOfItTook) {
     }
 }
 
+// The cloud's cells keep wide empty margins around the drawn cloud: a tap there, on the wall beside
+// the cloud, is not a tap on the bubble, and no control of the egg stands there.
+TEST_F(FrontOfTheBubble, OnlyTheDrawnCloudIsTheBubble) {
+    const platform::Bounds cell = bubble();
+    const platform::Bounds drawn = s->actor->bubbleSprite->drawnBox();
+    const platform::Point top = s->actor->bubbleSprite->localToContent((drawn.xMin + drawn.xMax) / 2, drawn.yMin);
+    ASSERT_GT(top.y - cell.yMin, 20) << "the cell has an empty margin above the cloud";
+    const std::string before = s->curroom;
+    const double x = top.x, y = (cell.yMin + top.y) / 2;
+    auto front = testinput::frontControl(x, y);
+    EXPECT_FALSE(front && testinput::holds(*s->actor->group(), front.get())) << "the egg is no control above its cloud";
+    tap(x, y);
+    run(1500);
+    EXPECT_EQ(touched, 0);
+    EXPECT_EQ(s->curroom, before);
+    const platform::Point c = s->actor->bubbleSprite->localToContent((drawn.xMin + drawn.xMax) / 2, (drawn.yMin + drawn.yMax) / 2);
+    tap(c.x, c.y);
+    run(1500);
+    EXPECT_EQ(touched, 1) << "the drawn cloud still answers";
+}
+
 using FrontOfTheGame = testcare::CareFixture;
+
+void iconsIn(const platform::DisplayObjectPtr& o, std::vector<platform::DisplayObjectPtr>& out) {
+    if (!o || !o->isVisible()) return;
+    if (o->name == "attributeIcon") out.push_back(o);
+    if (o->isGroup())
+        for (const auto& c : static_cast<const platform::Group&>(*o).children()) iconsIn(c, out);
+}
+
+// The icons a change of mood throws out of the egg pass over it, over each other and into the
+// meter: none of them stands in front of what lies under it, so a tap on the egg where one passes
+// reaches the egg.
+TEST_F(FrontOfTheGame, ThrownAttributeIconsTakeNoTapFromWhatLiesUnderThem) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s && s->actor);
+    egg->adjust("mood", 20000);
+    int seen = 0, overEgg = 0;
+    for (double t = 0; t < 6000; t += 50) {
+        run(50);
+        std::vector<platform::DisplayObjectPtr> icons;
+        iconsIn(platform::display::stage(), icons);
+        for (const auto& icon : icons) {
+            const platform::Point c = centreOf(*icon);
+            if (c.x < 0 || c.y < 0 || c.x > 960 || c.y > 640) continue;
+            ++seen;
+            auto front = testinput::frontControl(c.x, c.y);
+            EXPECT_FALSE(front && testinput::holds(*icon, front.get())) << "an icon in front at (" << c.x << ", " << c.y << ")";
+            if (s->actor->isOver(c.x, c.y)) {
+                ++overEgg;
+                EXPECT_TRUE(front && testinput::holds(*s->actor->group(), front.get())) << "the egg under an icon";
+            }
+        }
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_GT(overEgg, 0) << "an icon passed over the egg";
+}
 
 std::string chain(const platform::DisplayObjectPtr& o) {
     std::string s;

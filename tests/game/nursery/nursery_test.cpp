@@ -207,7 +207,9 @@ TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
     auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
     ASSERT_TRUE(care && care->actor && care->actor->bubbleSprite);
     ASSERT_TRUE(care->actor->eggPrefLayer->isVisible()) << "the wish shows";
-    const auto b = care->actor->bubbleSprite->contentBounds();
+    // From the drawn cloud's left edge (its cell's margins are no part of it).
+    const auto& cloud = *care->actor->bubbleSprite;
+    const platform::Bounds b = cloud.worldTransform().mapBox(cloud.drawnBox());
     const double y = (b.yMin + b.yMax) / 2;
     touch(b.xMin + 4, y, "began");
     run(34);

@@ -31,14 +31,7 @@ const std::vector<Finding> kJourneyOpen = {
     // His bubble of the basket hint over the front basket (in Korean and Chinese over the left one
     // too, in Chinese, shorter, not over the front one's middle).
     {"", "online-world-31-nursery", "overlap", "a basket: 1 / zaruBubble"},
-    // The egg's attribute icons at its feet, inside its box.
-    {"", "first-day-15-fed", "overlap", "zaririactor / attributeIcon"},
-    {"", "returning-days-16-next-morning", "overlap", "zaririactor / attributeIcon"},
-    // The tickled egg grown over the name banner.
-    {"", "first-day-21-tickle", "overlap", "zaririactor / banner"},
-    // The front checks: the attribute icons thrown from the egg to the meter pass over each other
-    // on their way; the basket hint's bubble over the front basket's middle.
-    {"", "returning-days-16-next-morning", "front", "attributeIcon / attributeIcon"},
+    // The front checks: the basket hint's bubble over the front basket's middle.
     {"en de es fr it ja ko nb pt", "online-world-31-nursery", "front", "a basket: 1 / zaruBubble"},
     // The merging game: after the results' replay the wallet stays over the game's quit button,
     // which a tap no longer reaches (the back key quits).

@@ -96,6 +96,11 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
     }
+    // A trimmed frame that takes touches where it is drawn is seen and touched only there.
+    if (platform::Value b = n["drawnBounds"]; b.isTable() && b.length() == 4) {
+        d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
+        d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
+    }
     // Only as much of an object as its wipe has shown is in sight: a text half revealed is not
     // judged yet, a text not revealed at all is not there.
     d.alpha *= n["shown"].toNumber(1);

@@ -9,6 +9,8 @@
 
 #include "fixture.h"
 #include "platform/display/content.h"
+#include "platform/display/dump.h"
+#include "platform/display/touch.h"
 #include "platform/display/imagefile.h"
 #include "platform/render/log.h"
 
@@ -210,6 +212,37 @@ TEST_F(Images, SheetsTrimmedFramesAndGrids) {
     ASSERT_TRUE(viaValue);
     EXPECT_EQ(viaValue->sheet(), grid);
     EXPECT_EQ(viaValue->width(), 50);
+}
+
+// A trimmed frame with empty margins in its cell, touched only where it is drawn: the hit test and
+// the tree dump both see the drawn part; the picture keeps its cell for size and placement.
+TEST_F(Images, ATrimmedFrameTouchedWhereDrawnIsHitOnlyThere) {
+    write("res/art/sheet.png", pngHeader(200, 100));
+    auto sheet = display::newImageSheet(
+        "art/sheet.png", tbl({{"frames", arr({tbl({{"x", 40}, {"y", 0}, {"width", 20}, {"height", 10}, {"sourceX", 5}, {"sourceY", 8},
+                                                   {"sourceWidth", 40}, {"sourceHeight", 30}})})},
+                              {"sheetContentWidth", 100}, {"sheetContentHeight", 50}}));
+    ASSERT_TRUE(sheet);
+    auto pic = display::newImage(nullptr, sheet, 1);
+    ASSERT_TRUE(pic);
+    pic->setPosition(100, 100);  // cell 80..120 x 85..115, drawn 85..105 x 93..103
+    auto hit = [&](double x, double y) {
+        const auto hits = display::hitTest(display::stage(), x, y);
+        return std::find(hits.begin(), hits.end(), pic) != hits.end();
+    };
+    EXPECT_TRUE(hit(82, 87)) << "the whole cell by default";
+    pic->setTouchArea(DisplayObject::TouchArea::Drawn);
+    EXPECT_FALSE(hit(82, 87)) << "the cell's empty margin";
+    EXPECT_FALSE(hit(100, 110));
+    EXPECT_TRUE(hit(95, 98));
+    EXPECT_EQ(pic->width(), 40);
+    const Value d = display::describeTree(*pic);
+    EXPECT_EQ(d["touchArea"].toString(""), "drawn");
+    EXPECT_EQ(d["drawnBounds"][1].toNumber(), 85);
+    EXPECT_EQ(d["drawnBounds"][2].toNumber(), 93);
+    EXPECT_EQ(d["drawnBounds"][3].toNumber(), 105);
+    EXPECT_EQ(d["drawnBounds"][4].toNumber(), 103);
+    EXPECT_EQ(d["bounds"][2].toNumber(), 85) << "its box stays the cell";
 }
 
 TEST_F(Images, BadSheetOptionsAreNamed) {

@@ -96,6 +96,8 @@ void zaririactor::buildBubbles() {
         });
         if (auto cloud = disp::newSprite(eggPrefLayer, sheet, seqs)) {
             cloud->name = "bubbleSprite";
+            // The cloud's cells keep wide empty margins: only the drawn cloud is the bubble.
+            cloud->setTouchArea(platform::DisplayObject::TouchArea::Drawn);
             cloud->setSequence("requestCloudIdle");
             cloud->setVisible(false);
             cloud->play();
@@ -111,6 +113,7 @@ void zaririactor::buildBubbles() {
                                                        {"loopCount", 0}}));
     if (tantrumSprite) {
         tantrumSprite->name = "tantrumSprite";
+        tantrumSprite->setTouchArea(platform::DisplayObject::TouchArea::Drawn);
         tantrumSprite->setVisible(false);
         tantrumSprite->play();
     }
@@ -326,13 +329,13 @@ void zaririactor::evtViewOpened(const Value&) {
 bool zaririactor::eggPrefTapped(const Value& event) {
     if (data::models::appSession()["intutorial"].truthy()) return false;
     if (!bubbleSprite || !eggPrefLayer || !eggPrefLayer->isVisible() || eggPrefLayer->alpha() == 0) return false;
-    const double w = bubbleSprite->contentWidth(), h = bubbleSprite->contentHeight();
-    if (w == 0 || h == 0) return false;
+    const platform::Bounds drawn = bubbleSprite->drawnBox();
+    if (drawn.empty()) return false;
     const std::string phase = event["phase"].toString();
     const double x = event["x"].toNumber(0), y = event["y"].toNumber(0);
     const auto local = bubbleSprite->contentToLocal(x, y);
-    // The sprite's local origin is its centre.
-    const bool inside = std::fabs(local.x) <= w / 2 && std::fabs(local.y) <= h / 2;
+    // The cloud as drawn, not its cell's empty margins.
+    const bool inside = drawn.contains(local.x, local.y);
     // The runtime hears every touch: only one that nothing in front of the bubble took is its own.
     auto& input = disp::input();
     if (phase == "began") {

@@ -563,7 +563,13 @@ void careEvents::attributeParticles(const Value& e) {
                             {"rate", e["rate"]},
                             {"efn", e["emitcb"]},
                             {"emitDie", true},
-                            {"pargs", tbl({{"id", "attributeIcon"}, {"fn", e["donecb"]}, {"value", e["value"]}, {"icon", e["icon"]}})},
+                            // Untouchable: in the air and on the way to the meter an icon passes over the
+                            // egg, the meters and each other, and a touch on it would also act below it.
+                            {"pargs", tbl({{"id", "attributeIcon"},
+                                           {"fn", e["donecb"]},
+                                           {"value", e["value"]},
+                                           {"icon", e["icon"]},
+                                           {"notouch", true}})},
                             {"x", s->actor->x},
                             {"y", s->actor->y},
                             {"z", 20},
