@@ -27,6 +27,7 @@
 #include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
+#include "game/views/care/vGame.h"
 #include "game/views/nursery/vNursery.h"
 #include "game/widgets/button.h"
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -1057,6 +1058,48 @@ TEST_F(NurseryTest, ATapOnTheBackDoorsMiddleOpensItWithAWishingEggBeside) {
     tap(x, y);
     run(1500);
     EXPECT_EQ(currentName(), "vBackyard");
+}
+
+// The wish's cloud is a trimmed frame in a wide cell whose empty margins lie over its egg: a tap
+// on the drawn cloud opens the wish's room, one on the egg under the margin the usual room.
+TEST_F(NurseryTest, OnlyATapOnTheDrawnWishCloudOpensTheWishesRoom) {
+    auto egg = eggIn(2);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "test"}}));
+    struct Where {
+        const char* what;
+        bool onCloud;
+        const char* room;
+    };
+    for (const Where& w : {Where{"the drawn cloud", true, "kitchen"}, Where{"the egg under the cloud's margin", false, ""}}) {
+        auto v = enter();
+        run(1500);
+        auto* b = v->basketAt(2);
+        ASSERT_TRUE(b && b->actor && b->actor->bubbleSprite && b->actor->bubbleSprite->isVisible()) << "the wish shows";
+        const auto& cloud = *b->actor->bubbleSprite;
+        const platform::Bounds cell = cloud.contentBounds(), drawn = cloud.worldTransform().mapBox(cloud.drawnBox());
+        ASSERT_LT(drawn.yMax - drawn.yMin, cell.yMax - cell.yMin) << "a trimmed frame";
+        // Where a picture of the basket lies under the point.
+        auto reachesTheBasket = [&](double x, double y) {
+            for (const auto& h : platform::display::hitTest(platform::display::stage(), x, y)) {
+                if (h->isGroup()) continue;
+                for (platform::DisplayObject* o = h.get(); o; o = o->parent().get())
+                    if (o == b->g.get()) return true;
+            }
+            return false;
+        };
+        double x = (drawn.xMin + drawn.xMax) / 2, y = (drawn.yMin + drawn.yMax) / 2;
+        bool found = w.onCloud;
+        for (double py = cell.yMin + 2; !found && py < cell.yMax; py += 4)
+            for (double px = cell.xMin + 2; !found && px < cell.xMax; px += 4)
+                if (!drawn.contains(px, py) && reachesTheBasket(px, py)) x = px, y = py, found = true;
+        ASSERT_TRUE(found) << "no part of the egg under the cloud's margin";
+        ASSERT_TRUE(reachesTheBasket(x, y)) << w.what;
+        tap(x, y);
+        run(1500);
+        auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
+        ASSERT_TRUE(care) << w.what;
+        EXPECT_EQ(care->firstRoom, w.room) << w.what;
+    }
 }
 
 TEST_F(NurseryTest, OnStartTheEggsStateIsAnnouncedAgain) {

@@ -269,7 +269,9 @@ void vNursery::launchEgg(Basket& b, std::optional<std::pair<double, double>> tou
     std::string room;
     const Value req = e->getActiveRequest();
     if (touch && b.actor && req.isTable() && b.actor->bubbleSprite && b.actor->bubbleSprite->isVisible()) {
-        const auto bounds = b.actor->bubbleSprite->contentBounds();
+        // The cloud as drawn: its cell's empty margins lie over the egg, whose tap opens the usual room.
+        const auto& cloud = *b.actor->bubbleSprite;
+        const auto bounds = cloud.worldTransform().mapBox(cloud.drawnBox());
         if (touch->first >= bounds.xMin && touch->first <= bounds.xMax && touch->second >= bounds.yMin &&
             touch->second <= bounds.yMax) {
             const Value entry = requestRooms[req["kind"].toString()];
