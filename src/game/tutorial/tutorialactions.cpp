@@ -310,8 +310,9 @@ void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayOb
 }
 
 // The shop-keeper's bubble stands clear of what the player may tap or read: from its place it
-// moves to the nearest clear one, its text laid out at its own width or, costing a little, wider
-// (up to 640) or narrower (down to 0.7 of it); where no place is clear it stays.
+// moves to the nearest clear one, its text laid out at its own width or, each point costing a
+// point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30; where no
+// place is clear it stays.
 void keepBubbleClear(platform::DisplayObject& x) {
     auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
     auto objects = tutorialobjects::load();
@@ -321,15 +322,30 @@ void keepBubbleClear(platform::DisplayObject& x) {
     const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
     std::vector<platform::Bounds> avoid;
     thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, avoid);
-    if (objects->zaru && objects->zaru->group) {
-        const auto z = shownBox(*objects->zaru->group);
-        if (!z.empty()) avoid.push_back(z);
-    }
+    // He himself: his figure, whose square picture holds the bust in its lower middle, down to the
+    // screen's bottom, and the cloud he stands on once it stands (the puffs of his entrance pass).
+    if (objects->zaru && objects->zaru->group)
+        for (const auto& part : objects->zaru->group->children()) {
+            if (!part->isVisible() || part->alpha() <= 0.01) continue;
+            if (!part->isGroup()) {
+                const auto b = part->contentBounds();
+                avoid.push_back(platform::Bounds::box(b.xMin + b.width() / 4, b.yMin + b.height() * 0.35,
+                                                      b.xMax - b.width() / 4, sc.bottom));
+                continue;
+            }
+            for (const auto& cloud : std::static_pointer_cast<platform::Group>(part)->children())
+                if (cloud->isVisible() && cloud->alpha() >= 0.99) avoid.push_back(cloud->contentBounds());
+        }
     const double w = bubble->text->args["width"].toNumber(0);
     if (!(w > 0)) return;
+    std::vector<double> widths{w};
+    for (double step = 30; w + step <= 640 || w - step >= 0.6 * w; step += 30) {
+        if (w + step <= 640) widths.push_back(w + step);
+        if (w - step >= 0.6 * w) widths.push_back(w - step);
+    }
     bubble->standClear(avoid,
                        platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin),
-                       {w, std::max(w, std::min(640.0, w * 1.5)), w * 0.7});
+                       widths);
 }
 
 void show(const Value& oIn) {

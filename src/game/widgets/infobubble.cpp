@@ -292,8 +292,11 @@ void InfoBubble::setTipTarget(const Value& t) {
 
 namespace {
 
+// More than a rounding's worth of common area.
 bool meets(const platform::Bounds& a, const platform::Bounds& b) {
-    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+    constexpr double kRounding = 0.01;
+    return std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > kRounding &&
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > kRounding;
 }
 
 platform::Bounds shifted(const platform::Bounds& b, double dx, double dy) {
@@ -303,12 +306,12 @@ platform::Bounds shifted(const platform::Bounds& b, double dx, double dy) {
 }  // namespace
 
 bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
-                            const std::vector<double>& widths, double widthCost) {
+                            const std::vector<double>& widths) {
     auto ui = this->ui();
     auto parent = ui ? ui->parent() : nullptr;
     if (!ui || !parent || !bg || !tip || area.empty()) return false;
     // A small gap, so edges do not touch.
-    constexpr double kGap = 4, kStep = 8;
+    constexpr double kGap = 2, kStep = 8;
     const platform::Point at = parent->localToContent(ui->x(), ui->y());
     double tx, ty;
     targetPoint(tx, ty);
@@ -331,6 +334,7 @@ bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const pl
     } best;
     for (size_t i = 0; i < widths.size(); ++i) {
         if (i > 0 && !text) break;
+        if (best.score >= 0 && std::fabs(widths[i] - widths[0]) >= best.score) continue;  // cannot do better
         layOut(Value(widths[i]));
         // The background's box about the bubble's place; the tail's box follows from each place.
         const platform::Bounds b = shifted(bg->contentBounds(), -at.x, -at.y);
@@ -346,15 +350,28 @@ bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const pl
         };
         auto consider = [&](double x, double y) {
             const platform::Bounds box = boxAt(x, y);
-            if (box.xMin < area.xMin || box.xMax > area.xMax || box.yMin < area.yMin || box.yMax > area.yMax || !clear(box))
+            constexpr double kRounding = 0.01;
+            if (box.xMin < area.xMin - kRounding || box.xMax > area.xMax + kRounding || box.yMin < area.yMin - kRounding ||
+                box.yMax > area.yMax + kRounding || !clear(box))
                 return;
-            const double score = std::hypot(x - at.x, y - at.y) + widthCost * static_cast<double>(i);
+            const double score = std::hypot(x - at.x, y - at.y) + std::fabs(widths[i] - widths[0]);
             if (best.score < 0 || score < best.score) best = {score, widths[i], x, y};
         };
         consider(at.x, at.y);
         if (i == 0 && best.score == 0) break;
-        for (double y = area.yMin - b.yMin; y <= area.yMax - b.yMax; y += kStep)
-            for (double x = area.xMin - b.xMin; x <= area.xMax - b.xMax; x += kStep) consider(x, y);
+        // Places on a grid, and places whose edge (or tail's end) lies just off an edge of a box
+        // to avoid, where a bubble fits a gap exactly.
+        std::vector<double> xs, ys;
+        for (double y = area.yMin - b.yMin; y <= area.yMax - b.yMax; y += kStep) ys.push_back(y);
+        for (double x = area.xMin - b.xMin; x <= area.xMax - b.xMax; x += kStep) xs.push_back(x);
+        const double reach = args["tipOffset"].toNumber() + tip->height() / 2;
+        for (const auto& o : avoid)
+            for (double r : {0.0, reach}) {
+                ys.insert(ys.end(), {o.yMax + kGap - b.yMin + r, o.yMin - kGap - b.yMax - r});
+                xs.insert(xs.end(), {o.xMax + kGap - b.xMin + r, o.xMin - kGap - b.xMax - r});
+            }
+        for (double y : ys)
+            for (double x : xs) consider(x, y);
     }
     if (best.score < 0) {
         layOut(ownWidth);

@@ -7,6 +7,9 @@
 #include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
+#include "game/util/textBox.h"
+#include "platform/display/display.h"
+#include "platform/display/shapes.h"
 
 namespace testtutorial {
 namespace {
@@ -87,6 +90,89 @@ TEST_F(Macros, ALongLineKeepsItsBubbleOnTheScreen) {
             runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
             run(600);
         }
+}
+
+platform::DisplayObjectPtr findIn(const platform::DisplayObjectPtr& o, const std::string& nameOrType) {
+    if (!o) return nullptr;
+    if (o->name == nameOrType || o->typeName() == nameOrType) return o;
+    if (o->isGroup())
+        for (const auto& c : std::static_pointer_cast<platform::Group>(o)->children())
+            if (auto f = findIn(c, nameOrType)) return f;
+    return nullptr;
+}
+
+platform::Bounds shown(const platform::DisplayObject& o) {
+    platform::Bounds b;
+    if (!o.isVisible() || o.alpha() <= 0.01) return b;
+    if (!o.isGroup()) return o.contentBounds();
+    for (const auto& c : static_cast<const platform::Group&>(o).children()) b.add(shown(*c));
+    return b;
+}
+
+bool meet(const platform::Bounds& a, const platform::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
+// Fault mended: the shop-keeper's bubble lay over the name banner, over the egg and over the
+// scene's buttons (the neighbourhood's house, the nursery's baskets), whose touches it took. Said
+// with the game's long lines on the care scene, it stands clear of the banner, the egg and a
+// button put where it would stand, on the screen, its tail towards him; a line too long for the
+// room left is laid out wider.
+TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
+    auto objects = tutorial::tutorialobjects::load();
+    auto stage = platform::display::stage();
+    auto banner = findIn(stage, "banner"), egg = findIn(stage, "zaririactor");
+    ASSERT_TRUE(banner && egg);
+    const auto& sc = AS().screen;
+    const struct {
+        Value options;
+        const char* key;
+        platform::Bounds button;  // a button of the scene's, or none
+    } cases[] = {
+        {tbl({{"bubble", "high"}}), "TUT_ZARU_SUPERNAV", {}},
+        {tbl({{"bubble", "high"}}), "TUT_ZARU_INVENTORY_02", {}},
+        {tbl({{"bubble", "high"}, {"zaru", "left"}}), "TUT_ZARU_OVER", {}},
+        // the neighbourhood's house over a low bubble
+        {tbl(), "CHARMS_EARN_DESKTOP_BODY", platform::Bounds::box(340, 131, 620, 431)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        platform::DisplayObjectPtr button;
+        if (!c.button.empty()) {
+            // among the scene's own things, under the tutorial's layer
+            auto scene = banner->parent();
+            const auto at = scene->contentToLocal(c.button.xMin, c.button.yMin);
+            button = platform::display::newRect(scene, at.x, at.y, c.button.width(), c.button.height());
+            button->setAnchor(0, 0);
+            button->setPosition(at.x, at.y);
+            button->addEventListener("tap", [](const Value&) { return Value(true); });
+        }
+        Value o = tbl({{"text", L(c.key)}});
+        for (const char* k : {"bubble", "zaru"})
+            if (!c.options[k].isNil()) o.set(k, c.options[k]);
+        const std::string name = "clear" + std::to_string(++n);
+        runRule(*this, name, [o] { macro("showMrZaru", o); });
+        run(4000);
+        auto b = objects->zaruBubble;
+        ASSERT_TRUE(b->ui()->alpha() > 0);
+        platform::Bounds box = b->bg->contentBounds();
+        box.add(b->tip->contentBounds());
+        EXPECT_FALSE(meet(box, shown(*banner))) << "over the name banner";
+        EXPECT_FALSE(meet(box, shown(*egg))) << "over the egg";
+        if (button) EXPECT_FALSE(meet(box, button->contentBounds())) << "over the button";
+        EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
+        // The tail stands on the side towards him.
+        const auto tip = b->tip->contentBounds(), bg = b->bg->contentBounds();
+        const auto zaru = objects->zaru->group->localToContent(0, 0);
+        EXPECT_LT(std::hypot((tip.xMin + tip.xMax) / 2 - zaru.x, (tip.yMin + tip.yMax) / 2 - zaru.y),
+                  std::hypot((bg.xMin + bg.xMax) / 2 - zaru.x, (bg.yMin + bg.yMax) / 2 - zaru.y));
+        if (button) EXPECT_GT(b->text->args["width"].toNumber(), data::models::tuningValue("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH").toNumber())
+            << "laid out wider below the house";
+        runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
+        run(600);
+        if (button) button->removeSelf();
+    }
 }
 
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
