@@ -114,65 +114,55 @@ bool meet(const platform::Bounds& a, const platform::Bounds& b) {
 }
 
 // Fault mended: the shop-keeper's bubble lay over the name banner, over the egg and over the
-// scene's buttons (the neighbourhood's house, the nursery's baskets), whose touches it took. Said
-// with the game's long lines on the care scene, it stands clear of the banner, the egg and a
-// button put where it would stand, on the screen, its tail towards him; a line too long for the
-// room left is laid out wider.
+// scene's buttons (the insta-hatch, the neighbourhood's house, the nursery's baskets), whose
+// touches it took. Said with the game's lines on the care scene, from either side, it stands
+// clear of them on the screen, its tail towards him; words too long for the band left to them are
+// laid out wider.
 TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
     auto objects = tutorial::tutorialobjects::load();
     auto stage = platform::display::stage();
-    auto banner = findIn(stage, "banner"), egg = findIn(stage, "zaririactor");
-    ASSERT_TRUE(banner && egg);
+    std::vector<platform::DisplayObjectPtr> taps;
+    for (const char* name : {"banner", "zaririactor", "ButtonInstaHatch", "playroomLamp", "navButton"}) {
+        taps.push_back(findIn(stage, name));
+        ASSERT_TRUE(taps.back()) << name;
+    }
     const auto& sc = AS().screen;
     const struct {
-        Value options;
+        const char* zaru;
         const char* key;
-        platform::Bounds button;  // a button of the scene's, or none
-    } cases[] = {
-        {tbl({{"bubble", "high"}}), "TUT_ZARU_SUPERNAV", {}},
-        {tbl({{"bubble", "high"}}), "TUT_ZARU_INVENTORY_02", {}},
-        {tbl({{"bubble", "high"}, {"zaru", "left"}}), "TUT_ZARU_OVER", {}},
-        // the neighbourhood's house over a low bubble
-        {tbl(), "CHARMS_EARN_DESKTOP_BODY", platform::Bounds::box(340, 131, 620, 431)},
-    };
+    } cases[] = {{"right", "TUT_ZARU_SUPERNAV"}, {"right", "TUT_ZARU_CLEAN"}, {"left", "TUT_ZARU_OVER"}, {"left", "TUTORIAL_SLEEP_GAME"}};
     int n = 0;
+    auto b = objects->zaruBubble;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        platform::DisplayObjectPtr button;
-        if (!c.button.empty()) {
-            // among the scene's own things, under the tutorial's layer
-            auto scene = banner->parent();
-            const auto at = scene->contentToLocal(c.button.xMin, c.button.yMin);
-            button = platform::display::newRect(scene, at.x, at.y, c.button.width(), c.button.height());
-            button->setAnchor(0, 0);
-            button->setPosition(at.x, at.y);
-            button->addEventListener("tap", [](const Value&) { return Value(true); });
-        }
-        Value o = tbl({{"text", L(c.key)}});
-        for (const char* k : {"bubble", "zaru"})
-            if (!c.options[k].isNil()) o.set(k, c.options[k]);
         const std::string name = "clear" + std::to_string(++n);
+        const Value o = tbl({{"text", L(c.key)}, {"bubble", "high"}, {"zaru", c.zaru}});
         runRule(*this, name, [o] { macro("showMrZaru", o); });
         run(4000);
-        auto b = objects->zaruBubble;
         ASSERT_TRUE(b->ui()->alpha() > 0);
         platform::Bounds box = b->bg->contentBounds();
         box.add(b->tip->contentBounds());
-        EXPECT_FALSE(meet(box, shown(*banner))) << "over the name banner";
-        EXPECT_FALSE(meet(box, shown(*egg))) << "over the egg";
-        if (button) EXPECT_FALSE(meet(box, button->contentBounds())) << "over the button";
+        for (const auto& t : taps) EXPECT_FALSE(meet(box, shown(*t))) << "over " << t->name;
         EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
         // The tail stands on the side towards him.
         const auto tip = b->tip->contentBounds(), bg = b->bg->contentBounds();
         const auto zaru = objects->zaru->group->localToContent(0, 0);
         EXPECT_LT(std::hypot((tip.xMin + tip.xMax) / 2 - zaru.x, (tip.yMin + tip.yMax) / 2 - zaru.y),
                   std::hypot((bg.xMin + bg.xMax) / 2 - zaru.x, (bg.yMin + bg.yMax) / 2 - zaru.y));
-        if (button) EXPECT_GT(b->text->args["width"].toNumber(), data::models::tuningValue("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH").toNumber())
-            << "laid out wider below the house";
         runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
         run(600);
-        if (button) button->removeSelf();
     }
+    // Where only the band below the neighbourhood's house is left, the basket hint's words are
+    // laid out wider to fit it.
+    const double own = data::models::tuningValue("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH").toNumber();
+    b->setText(tbl({{"text", L("CHARMS_EARN_DESKTOP_BODY")}, {"width", own}}));
+    const auto screen = platform::Bounds::box(sc.left + 8, sc.top + 8, sc.right - 8, sc.bottom - 8);
+    ASSERT_GT(b->bg->height(), screen.yMax - 431) << "too tall for the band at its own width";
+    ASSERT_TRUE(b->standClear({platform::Bounds::box(sc.left, sc.top, sc.right, 431)}, screen, {own, own + 60, own + 120, own + 180}));
+    EXPECT_GT(b->text->args["width"].toNumber(), own);
+    EXPECT_GE(b->bg->contentBounds().yMin, 431);
+    EXPECT_LE(b->bg->contentBounds().yMax, screen.yMax);
+    EXPECT_EQ(b->text->text, L("CHARMS_EARN_DESKTOP_BODY"));
 }
 
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
