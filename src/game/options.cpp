@@ -111,7 +111,7 @@ void declareOptions() {
         {"verb.setSize", "+verb object:obj|table size:table|obj retainAspectRatio?:bool time?:num=0.3 transition?:any"},
         {"verb.setText", "+verb object?:obj|table text?:text fontSize?:num subFontSize?:num width?:num"},
         {"verb.setTipTarget", "+verb object?:obj|table target:obj|table"},
-        {"verb.show", "+verb object?:obj|table position?:table|obj offset?:table time?:num=0.3"},
+        {"verb.show", "+verb object?:obj|table position?:table|obj offset?:table time?:num=0.3 standClear?:bool"},
         {"verb.spawnWeatherEvent", "+verb event?:text"},
         {"verb.unlockControls", "+verb"},
         {"verb.wait", "+verb fn?:fn"},

@@ -26,8 +26,10 @@
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
+#include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/seams.h"
+#include "platform/display/display.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
@@ -277,6 +279,75 @@ void keepBubbleOnScreen(platform::DisplayObject& x) {
     bubble->updateTipPosition();
 }
 
+// What a speech bubble keeps off: the shown box of each thing of the scene a player taps (a touch
+// or tap listener; the name banner, tapped as a piece of the HUD), each shown word, and the
+// shop-keeper who speaks. A touchable thing over most of the screen (a scrim) takes what lies
+// before it out of reach and is no place to avoid itself. The tutorial's own layer is left out.
+platform::Bounds shownBox(const platform::DisplayObject& o) {
+    platform::Bounds b;
+    if (!o.isVisible() || o.alpha() <= 0.01) return b;
+    if (!o.isGroup()) return o.contentBounds();
+    for (const auto& c : static_cast<const platform::Group&>(o).children()) b.add(shownBox(*c));
+    return b;
+}
+
+void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* layer, const platform::Bounds& screen,
+                     std::vector<platform::Bounds>& out) {
+    if (&o == layer || !o.isVisible() || o.alpha() <= 0.01) return;
+    const bool taps = o.hasEventListener("touch") || o.hasEventListener("tap") || o.name == "banner";
+    const bool words = o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText;
+    if (taps || words) {
+        platform::Bounds b = shownBox(o);
+        b = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
+                                  std::min(b.yMax, screen.yMax));
+        if (b.width() > 0 && b.height() > 0) {
+            if (taps && b.width() * b.height() >= 0.6 * screen.width() * screen.height()) out.clear();
+            else out.push_back(b);
+        }
+    }
+    if (o.isGroup())
+        for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out);
+}
+
+// The shop-keeper's bubble stands clear of what the player may tap or read: from its place it
+// moves to the nearest clear one, its text laid out at its own width or, each point costing a
+// point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30; where no
+// place is clear it stays.
+void keepBubbleClear(platform::DisplayObject& x) {
+    auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
+    auto objects = tutorialobjects::load();
+    if (!bubble || !bubble->text || !objects) return;
+    constexpr double kMargin = 8;
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    std::vector<platform::Bounds> avoid;
+    thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, avoid);
+    // He himself: his figure, whose square picture holds the bust in its lower middle, down to the
+    // screen's bottom, and the cloud he stands on once it stands (the puffs of his entrance pass).
+    if (objects->zaru && objects->zaru->group)
+        for (const auto& part : objects->zaru->group->children()) {
+            if (!part->isVisible() || part->alpha() <= 0.01) continue;
+            if (!part->isGroup()) {
+                const auto b = part->contentBounds();
+                avoid.push_back(platform::Bounds::box(b.xMin + b.width() / 4, b.yMin + b.height() * 0.35,
+                                                      b.xMax - b.width() / 4, sc.bottom));
+                continue;
+            }
+            for (const auto& cloud : std::static_pointer_cast<platform::Group>(part)->children())
+                if (cloud->isVisible() && cloud->alpha() >= 0.99) avoid.push_back(cloud->contentBounds());
+        }
+    const double w = bubble->text->args["width"].toNumber(0);
+    if (!(w > 0)) return;
+    std::vector<double> widths{w};
+    for (double step = 30; w + step <= 640 || w - step >= 0.6 * w; step += 30) {
+        if (w + step <= 640) widths.push_back(w + step);
+        if (w - step >= 0.6 * w) widths.push_back(w - step);
+    }
+    bubble->standClear(avoid,
+                       platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin),
+                       widths);
+}
+
 void show(const Value& oIn) {
     const Value o = opts(oIn);
     auto obj = objectOf(o);
@@ -287,7 +358,8 @@ void show(const Value& oIn) {
     platform::TransitionOptions t;
     t.delay = delayMs(o);
     t.time = timeMs(o);
-    t.onStart = [w, position, offset](const platform::TweenablePtr&) {
+    const bool standClear = o["standClear"].truthy();
+    t.onStart = [w, position, offset, standClear](const platform::TweenablePtr&) {
         auto x = w.lock();
         if (!x) return;
         fadeStarted(x);
@@ -308,6 +380,7 @@ void show(const Value& oIn) {
         }
         x->translate(ox, oy);
         keepBubbleOnScreen(*x);
+        if (standClear) keepBubbleClear(*x);
     };
     t.onComplete = [w](const platform::TweenablePtr&) {
         auto x = w.lock();

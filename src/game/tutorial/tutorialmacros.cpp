@@ -74,7 +74,8 @@ void showMrZaru(const Value& oIn) {
     }
     verb("setSequence", tbl({{"object", obj(objects->zaru)}, {"sequence", sequence}, {"delay", d + e}}));
     if (text.isString()) {
-        verb("show", tbl({{"object", bubble}, {"position", point(at.bubbleX, at.bubbleY)}, {"time", 0}, {"delay", d + e}}));
+        verb("show", tbl({{"object", bubble}, {"position", point(at.bubbleX, at.bubbleY)}, {"time", 0}, {"delay", d + e},
+                          {"standClear", true}}));
         if (!busy) verb("applyEffect", tbl({{"object", bubble}, {"effect", "bounce"}, {"delay", d + e}}));
     } else {
         verb("move", tbl({{"object", bubble}, {"target", point(at.bubbleX, at.bubbleY)}, {"time", 0}, {"delay", d + e}}));

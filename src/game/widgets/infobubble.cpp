@@ -239,7 +239,9 @@ void InfoBubble::resize() {
 void InfoBubble::setText(const Value& textOrOptions) {
     Value o = textOrOptions.isTable() ? textOrOptions : platform::tbl({{"text", textOrOptions}});
     std::string s = o["text"].toString();
-    if (text && text->text == s) return;
+    // The same words at another width are laid out again (a hint said once in a high bubble and
+    // again in a wide low one kept the narrow lines).
+    if (text && text->text == s && (o["width"].isNil() || o["width"] == text->args["width"])) return;
     if (text) {
         if (o["preserveWidth"] != Value(false) && o["width"].isNil()) o.set(Value("width"), text->args["width"]);
         if (auto g = text->group()) g->removeSelf();
@@ -286,6 +288,99 @@ void InfoBubble::setTipTarget(const Value& t) {
     if (auto parent = g->parent()) p = parent->contentToLocal(p.x, p.y);
     targetObj_.reset();
     args.set(Value("target"), platform::tbl({{"x", Value(p.x)}, {"y", Value(p.y)}}));
+}
+
+namespace {
+
+// More than a rounding's worth of common area.
+bool meets(const platform::Bounds& a, const platform::Bounds& b) {
+    constexpr double kRounding = 0.01;
+    return std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > kRounding &&
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > kRounding;
+}
+
+platform::Bounds shifted(const platform::Bounds& b, double dx, double dy) {
+    return platform::Bounds::box(b.xMin + dx, b.yMin + dy, b.xMax + dx, b.yMax + dy);
+}
+
+}  // namespace
+
+bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
+                            const std::vector<double>& widths) {
+    auto ui = this->ui();
+    auto parent = ui ? ui->parent() : nullptr;
+    if (!ui || !parent || !bg || !tip || area.empty()) return false;
+    // A small gap, so edges do not touch.
+    constexpr double kGap = 2, kStep = 8;
+    const platform::Point at = parent->localToContent(ui->x(), ui->y());
+    double tx, ty;
+    targetPoint(tx, ty);
+    const platform::Point target = parent->localToContent(tx, ty);
+    const Value ownWidth = text ? text->args["width"] : Value();
+    auto layOut = [this](const Value& width) {
+        if (!text || width.isNil()) return;
+        Value o = platform::tbl({{"text", Value(text->text)}, {"width", width}});
+        for (const char* k : {"fonts", "fontSize", "fontColor", "strokeWidth", "strokeColor", "align"})
+            if (!text->args[k].isNil()) o.set(Value(k), text->args[k]);
+        setText(o);
+    };
+    auto clear = [&](const platform::Bounds& b) {
+        for (const auto& o : avoid)
+            if (meets(b, platform::Bounds::box(o.xMin - kGap, o.yMin - kGap, o.xMax + kGap, o.yMax + kGap))) return false;
+        return true;
+    };
+    struct Best {
+        double score = -1, width = 0, x = 0, y = 0;
+    } best;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0 && !text) break;
+        if (best.score >= 0 && std::fabs(widths[i] - widths[0]) >= best.score) continue;  // cannot do better
+        layOut(Value(widths[i]));
+        // The background's box about the bubble's place; the tail's box follows from each place.
+        const platform::Bounds b = shifted(bg->contentBounds(), -at.x, -at.y);
+        const double hw = bg->width() / 2, hh = bg->height() / 2;
+        auto boxAt = [&](double x, double y) {
+            const TipPlace t = tipRule(hw, hh, target.x - x, target.y - y, args["cornerWidth"].toNumber(),
+                                       args["cornerHeight"].toNumber(), args["tipOffset"].toNumber());
+            const bool side = t.rotation == 90 || t.rotation == -90;
+            const double tw = (side ? tip->height() : tip->width()) / 2, th = (side ? tip->width() : tip->height()) / 2;
+            platform::Bounds all = shifted(b, x, y);
+            all.add(platform::Bounds::box(x + t.x - tw, y + t.y - th, x + t.x + tw, y + t.y + th));
+            return all;
+        };
+        auto consider = [&](double x, double y) {
+            const platform::Bounds box = boxAt(x, y);
+            constexpr double kRounding = 0.01;
+            if (box.xMin < area.xMin - kRounding || box.xMax > area.xMax + kRounding || box.yMin < area.yMin - kRounding ||
+                box.yMax > area.yMax + kRounding || !clear(box))
+                return;
+            const double score = std::hypot(x - at.x, y - at.y) + std::fabs(widths[i] - widths[0]);
+            if (best.score < 0 || score < best.score) best = {score, widths[i], x, y};
+        };
+        consider(at.x, at.y);
+        if (i == 0 && best.score == 0) break;
+        // Places on a grid, and places whose edge (or tail's end) lies just off an edge of a box
+        // to avoid, where a bubble fits a gap exactly.
+        std::vector<double> xs, ys;
+        for (double y = area.yMin - b.yMin; y <= area.yMax - b.yMax; y += kStep) ys.push_back(y);
+        for (double x = area.xMin - b.xMin; x <= area.xMax - b.xMax; x += kStep) xs.push_back(x);
+        const double reach = args["tipOffset"].toNumber() + tip->height() / 2;
+        for (const auto& o : avoid)
+            for (double r : {0.0, reach}) {
+                ys.insert(ys.end(), {o.yMax + kGap - b.yMin + r, o.yMin - kGap - b.yMax - r});
+                xs.insert(xs.end(), {o.xMax + kGap - b.xMin + r, o.xMin - kGap - b.xMax - r});
+            }
+        for (double y : ys)
+            for (double x : xs) consider(x, y);
+    }
+    if (best.score < 0) {
+        layOut(ownWidth);
+        return false;
+    }
+    layOut(Value(best.width));
+    ui->translate(best.x - at.x, best.y - at.y);
+    updateTipPosition();
+    return true;
 }
 
 void InfoBubble::targetPoint(double& x, double& y) {

@@ -77,6 +77,12 @@ public:
     void updateButtonPosition();
     void setTipTarget(const platform::Value& targetOrPoint);
     void updateTipPosition();
+    // Moves the bubble to the nearest place where its background and tail lie inside `area` and
+    // off every box of `avoid` (content coordinates), trying its text at each of `widths` (the
+    // first is its own; each point of width away from it costs a point of distance). Without such
+    // a place it stays where and as it was, and says so.
+    bool standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
+                    const std::vector<double>& widths);
     void recreateBoundingRect();
     void fadeIn(bool stay = false);
     void fadeOut(std::optional<double> time = std::nullopt);

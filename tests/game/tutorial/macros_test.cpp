@@ -7,6 +7,9 @@
 #include "game/tutorial/tutorialmacros.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
+#include "game/util/textBox.h"
+#include "platform/display/display.h"
+#include "platform/display/shapes.h"
 
 namespace testtutorial {
 namespace {
@@ -87,6 +90,79 @@ TEST_F(Macros, ALongLineKeepsItsBubbleOnTheScreen) {
             runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
             run(600);
         }
+}
+
+platform::DisplayObjectPtr findIn(const platform::DisplayObjectPtr& o, const std::string& nameOrType) {
+    if (!o) return nullptr;
+    if (o->name == nameOrType || o->typeName() == nameOrType) return o;
+    if (o->isGroup())
+        for (const auto& c : std::static_pointer_cast<platform::Group>(o)->children())
+            if (auto f = findIn(c, nameOrType)) return f;
+    return nullptr;
+}
+
+platform::Bounds shown(const platform::DisplayObject& o) {
+    platform::Bounds b;
+    if (!o.isVisible() || o.alpha() <= 0.01) return b;
+    if (!o.isGroup()) return o.contentBounds();
+    for (const auto& c : static_cast<const platform::Group&>(o).children()) b.add(shown(*c));
+    return b;
+}
+
+bool meet(const platform::Bounds& a, const platform::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
+// Fault mended: the shop-keeper's bubble lay over the name banner, over the egg and over the
+// scene's buttons (the insta-hatch, the neighbourhood's house, the nursery's baskets), whose
+// touches it took. Said with the game's lines on the care scene, from either side, it stands
+// clear of them on the screen, its tail towards him; words too long for the band left to them are
+// laid out wider.
+TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
+    auto objects = tutorial::tutorialobjects::load();
+    auto stage = platform::display::stage();
+    std::vector<platform::DisplayObjectPtr> taps;
+    for (const char* name : {"banner", "zaririactor", "ButtonInstaHatch", "playroomLamp", "navButton"}) {
+        taps.push_back(findIn(stage, name));
+        ASSERT_TRUE(taps.back()) << name;
+    }
+    const auto& sc = AS().screen;
+    const struct {
+        const char* zaru;
+        const char* key;
+    } cases[] = {{"right", "TUT_ZARU_SUPERNAV"}, {"right", "TUT_ZARU_CLEAN"}, {"left", "TUT_ZARU_OVER"}, {"left", "TUTORIAL_SLEEP_GAME"}};
+    int n = 0;
+    auto b = objects->zaruBubble;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string name = "clear" + std::to_string(++n);
+        const Value o = tbl({{"text", L(c.key)}, {"bubble", "high"}, {"zaru", c.zaru}});
+        runRule(*this, name, [o] { macro("showMrZaru", o); });
+        run(4000);
+        ASSERT_TRUE(b->ui()->alpha() > 0);
+        platform::Bounds box = b->bg->contentBounds();
+        box.add(b->tip->contentBounds());
+        for (const auto& t : taps) EXPECT_FALSE(meet(box, shown(*t))) << "over " << t->name;
+        EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
+        // The tail stands on the side towards him.
+        const auto tip = b->tip->contentBounds(), bg = b->bg->contentBounds();
+        const auto zaru = objects->zaru->group->localToContent(0, 0);
+        EXPECT_LT(std::hypot((tip.xMin + tip.xMax) / 2 - zaru.x, (tip.yMin + tip.yMax) / 2 - zaru.y),
+                  std::hypot((bg.xMin + bg.xMax) / 2 - zaru.x, (bg.yMin + bg.yMax) / 2 - zaru.y));
+        runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
+        run(600);
+    }
+    // Where only the band below the neighbourhood's house is left, the basket hint's words are
+    // laid out wider to fit it.
+    const double own = data::models::tuningValue("TUTORIAL_INFO_BUBBLE_LARGE_WIDTH").toNumber();
+    b->setText(tbl({{"text", L("CHARMS_EARN_DESKTOP_BODY")}, {"width", own}}));
+    const auto screen = platform::Bounds::box(sc.left + 8, sc.top + 8, sc.right - 8, sc.bottom - 8);
+    ASSERT_GT(b->bg->height(), screen.yMax - 431) << "too tall for the band at its own width";
+    ASSERT_TRUE(b->standClear({platform::Bounds::box(sc.left, sc.top, sc.right, 431)}, screen, {own, own + 60, own + 120, own + 180}));
+    EXPECT_GT(b->text->args["width"].toNumber(), own);
+    EXPECT_GE(b->bg->contentBounds().yMin, 431);
+    EXPECT_LE(b->bg->contentBounds().yMax, screen.yMax);
+    EXPECT_EQ(b->text->text, L("CHARMS_EARN_DESKTOP_BODY"));
 }
 
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
