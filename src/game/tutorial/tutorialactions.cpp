@@ -597,6 +597,9 @@ void setText(const Value& oIn) {
         if (auto b = thing.as<widgets::InfoBubble>()) {
             Value copy(o.table()->shallowCopy());
             copy.set("object", Value());
+            // The rule asks for its width: the same words said before at another width (the basket
+            // hint, first in a high bubble) are laid out again.
+            if (b->text && o["width"].isNumber() && o["width"] != b->text->args["width"]) copy.set("relayout", true);
             b->setText(copy);
             // A longer text may reach past the screen from where the bubble stands.
             if (auto ui = b->ui(); ui && ui->isVisible()) keepBubbleOnScreen(*ui);

@@ -239,9 +239,9 @@ void InfoBubble::resize() {
 void InfoBubble::setText(const Value& textOrOptions) {
     Value o = textOrOptions.isTable() ? textOrOptions : platform::tbl({{"text", textOrOptions}});
     std::string s = o["text"].toString();
-    // The same words at another width are laid out again (a hint said once in a high bubble and
-    // again in a wide low one kept the narrow lines).
-    if (text && text->text == s && (o["width"].isNil() || o["width"] == text->args["width"])) return;
+    // The same words change nothing, unless asked to be laid out again (at another width).
+    if (text && text->text == s && !o["relayout"].truthy()) return;
+    o.set(Value("relayout"), Value());
     if (text) {
         if (o["preserveWidth"] != Value(false) && o["width"].isNil()) o.set(Value("width"), text->args["width"]);
         if (auto g = text->group()) g->removeSelf();
@@ -319,7 +319,7 @@ bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const pl
     const Value ownWidth = text ? text->args["width"] : Value();
     auto layOut = [this](const Value& width) {
         if (!text || width.isNil()) return;
-        Value o = platform::tbl({{"text", Value(text->text)}, {"width", width}});
+        Value o = platform::tbl({{"text", Value(text->text)}, {"width", width}, {"relayout", true}});
         for (const char* k : {"fonts", "fontSize", "fontColor", "strokeWidth", "strokeColor", "align"})
             if (!text->args[k].isNil()) o.set(Value(k), text->args[k]);
         setText(o);

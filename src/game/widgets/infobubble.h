@@ -71,7 +71,8 @@ public:
     void remove(int index);
     void resize();
     // A text, or {text, fonts, fontSize, fontColor, strokeWidth, strokeColor, align, width,
-    // preserveWidth, ...} for createFormattedText.
+    // preserveWidth, ...} for createFormattedText. The same words again change nothing unless
+    // relayout is true.
     void setText(const platform::Value& textOrOptions);
     void setButton(const platform::Value& options);
     void updateButtonPosition();

@@ -155,10 +155,12 @@ TEST_F(FrontOfTheGame, ThrownAttributeIconsTakeNoTapFromWhatLiesUnderThem) {
             ++seen;
             auto front = testinput::frontControl(c.x, c.y);
             EXPECT_FALSE(front && testinput::holds(*icon, front.get())) << "an icon in front at (" << c.x << ", " << c.y << ")";
-            if (s->actor->isOver(c.x, c.y)) {
-                ++overEgg;
-                EXPECT_TRUE(front && testinput::holds(*s->actor->group(), front.get())) << "the egg under an icon";
-            }
+            // What a tap there reaches is what it reaches with the icon gone.
+            icon->setVisible(false);
+            auto under = testinput::frontControl(c.x, c.y);
+            icon->setVisible(true);
+            EXPECT_EQ(front, under) << "the icon changed what a tap at (" << c.x << ", " << c.y << ") reaches";
+            if (under && testinput::holds(*s->actor->group(), under.get())) ++overEgg;
         }
     }
     EXPECT_GT(seen, 0);
