@@ -805,8 +805,10 @@ constexpr double kReplayX = 565, kReplayY = 558;
 std::vector<TourPage> frontTourPages() {
     // Mr Zaru's tip over the yard closes by itself first; the add button stands at the top right.
     const std::vector<Value> buyButton = {step("wait", 8000), touchAt(906, 104, "began"), touchAt(906, 104, "ended"), step("wait", 1200)};
-    // The how-to page's OK, the flyer left to fall until its results, their Replay.
-    const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 14000),
+    // The how-to page's OK, the flyer left to fall until its results, their Replay. The flight's
+    // length is drawn at random (14 s was once too short for its results to be up): 30 s leaves
+    // them standing still.
+    const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 30000),
                                        touchAt(kReplayX, kReplayY, "began"), touchAt(kReplayX, kReplayY, "ended"),
                                        step("wait", 3000)};
     return {{"Yards", "input_yards", false, {{"Buy a yard", "buy_yard_popup", buyButton}}},
