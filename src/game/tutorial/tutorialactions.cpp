@@ -30,6 +30,7 @@
 #include "game/widgets/infobubble.h"
 #include "platform/core/seams.h"
 #include "platform/display/display.h"
+#include "platform/display/shown.h"
 #include "platform/display/group.h"
 #include "platform/display/sprite.h"
 #include "platform/display/textobject.h"
@@ -283,21 +284,13 @@ void keepBubbleOnScreen(platform::DisplayObject& x) {
 // or tap listener; the name banner, tapped as a piece of the HUD), each shown word, and the
 // shop-keeper who speaks. A touchable thing over most of the screen (a scrim) takes what lies
 // before it out of reach and is no place to avoid itself. The tutorial's own layer is left out.
-platform::Bounds shownBox(const platform::DisplayObject& o) {
-    platform::Bounds b;
-    if (!o.isVisible() || o.alpha() <= 0.01) return b;
-    if (!o.isGroup()) return o.contentBounds();
-    for (const auto& c : static_cast<const platform::Group&>(o).children()) b.add(shownBox(*c));
-    return b;
-}
-
 void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* layer, const platform::Bounds& screen,
                      std::vector<platform::Bounds>& out) {
     if (&o == layer || !o.isVisible() || o.alpha() <= 0.01) return;
     const bool taps = o.hasEventListener("touch") || o.hasEventListener("tap") || o.name == "banner";
     const bool words = o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText;
     if (taps || words) {
-        platform::Bounds b = shownBox(o);
+        platform::Bounds b = platform::display::shownBounds(o);
         b = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
                                   std::min(b.yMax, screen.yMax));
         if (b.width() > 0 && b.height() > 0) {

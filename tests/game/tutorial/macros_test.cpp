@@ -5,6 +5,7 @@
 
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/tutorial/tutorialmacros.h"
+#include "platform/display/shown.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
 #include "game/util/textBox.h"
@@ -101,14 +102,6 @@ platform::DisplayObjectPtr findIn(const platform::DisplayObjectPtr& o, const std
     return nullptr;
 }
 
-platform::Bounds shown(const platform::DisplayObject& o) {
-    platform::Bounds b;
-    if (!o.isVisible() || o.alpha() <= 0.01) return b;
-    if (!o.isGroup()) return o.contentBounds();
-    for (const auto& c : static_cast<const platform::Group&>(o).children()) b.add(shown(*c));
-    return b;
-}
-
 bool meet(const platform::Bounds& a, const platform::Bounds& b) {
     return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
 }
@@ -142,7 +135,7 @@ TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
         ASSERT_TRUE(b->ui()->alpha() > 0);
         platform::Bounds box = b->bg->contentBounds();
         box.add(b->tip->contentBounds());
-        for (const auto& t : taps) EXPECT_FALSE(meet(box, shown(*t))) << "over " << t->name;
+        for (const auto& t : taps) EXPECT_FALSE(meet(box, platform::display::shownBounds(*t))) << "over " << t->name;
         EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
         // The tail stands on the side towards him.
         const auto tip = b->tip->contentBounds(), bg = b->bg->contentBounds();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/shown.h"
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
@@ -40,20 +41,11 @@ constexpr const char* kSleepZ = "art/microgames/sleep_z.png";
 constexpr const char* kCageBack = "art/microgames/sibling_rivalry/timeout_cageback.png";
 constexpr const char* kCageFront = "art/microgames/sibling_rivalry/timeout_cagefront.png";
 
-// What a basket shows on screen: its shown parts (a hidden cage or bubble takes no room).
-void addShown(const platform::DisplayObject& o, platform::Bounds& box) {
-    if (!o.isVisible() || o.alpha() <= 0.05) return;
-    if (!o.isGroup()) {
-        box.add(o.contentBounds());
-        return;
-    }
-    for (const auto& c : static_cast<const platform::Group&>(o).children()) addShown(*c, box);
-}
-
-// (Its own visibility aside: the basket for sale is asked before it is shown.)
+// What a basket shows on screen: its shown parts (a hidden cage or bubble takes no room), its own
+// visibility aside (the basket for sale is asked before it is shown).
 platform::Bounds shownBox(const platform::GroupPtr& g) {
     platform::Bounds box;
-    for (const auto& c : g->children()) addShown(*c, box);
+    for (const auto& c : g->children()) platform::display::addShownBounds(*c, box, 0.05);
     return box;
 }
 
