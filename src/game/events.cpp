@@ -144,7 +144,7 @@ void declareEvents() {
         {"evtPreInviteReferralEggRotatedToFront", ""},
         {"evtRainbowLakeGift", "gift:table", "heard by analytics, the native side and scripted runs"},
         {"evtRateUs", ""},
-        {"evtRateUsGoogle", "", "sent by the title on a build whose store service lists Google Play; the desktop has none"},
+        {"evtRateUsGoogle", ""},
         {"evtReadingMicrogame", ""},
         {"evtReferralEggEnded", ""},
         {"evtReferralEggStarted", ""},

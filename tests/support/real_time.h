@@ -26,7 +26,11 @@ private:
     const char* why_;
 };
 
-// How long a wait for something real may take before the test calls it a hang.
+// How long a wait for something real may take before the test calls it a hang. Only for waits
+// inside the test's own process (a loopback socket on 127.0.0.1, a thread of the test): what is
+// waited for runs beside the waiting code, so a machine slow enough to stretch it stretches the
+// test alike, and there is no child whose progress could tell slowness from a hang. A wait on a
+// child process is judged by the child's progress instead (support/child_watch.h).
 inline constexpr std::chrono::seconds kRealBound{60};
 
 // Calls step until done holds or bound of real time went by, pausing between looks; true when

@@ -12,12 +12,16 @@
 #include <functional>
 #include <string>
 
+#include "support/child_watch.h"
+
 namespace testsupport {
 
 class StreamedGame {
 public:
     pid_t pid = -1;
     int in = -1, out = -1;
+    // Its progress: its frames and steps (errFile + ".progress"), its log and its answers.
+    ChildWatch watch;
 
     // hatchwell (`exe`) headless on the folder `data` from the wall time `startTime`, its standard
     // error appended to `errFile`; `inChild` sets the child's environment before it starts.
@@ -26,6 +30,8 @@ public:
         int toGame[2], fromGame[2];
         if (pipe(toGame) != 0 || pipe(fromGame) != 0) return false;
         buffered_.clear();
+        watch = ChildWatch(errFile + ".progress", {errFile});
+        const std::string progress = watch.progressFile();
         pid = fork();
         if (pid == 0) {
             dup2(toGame[0], 0);
@@ -36,11 +42,13 @@ public:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("HW_KILL_AT_STEP");
+            setenv(platform::app::kProgressVariable, progress.c_str(), 1);
             if (inChild) inChild();
             execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(), "--script", "-",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
+        watch.setPid(pid);
         close(toGame[0]);
         close(fromGame[1]);
         in = toGame[1];
@@ -48,8 +56,34 @@ public:
         signal(SIGPIPE, SIG_IGN);
         return pid > 0;
     }
-    // The answer to one step (a line of JSON); empty when the game ended, or did not answer within
-    // `ms` (*timedOut then).
+    // The answer to one step (a line of JSON), however long a loaded machine takes while the game
+    // makes progress (frames, its log); empty when the game ended, or hung (*hang then says where:
+    // at its start-up, or at which step and frame, and for how long).
+    std::string send(const std::string& step, std::string* hang) {
+        if (hang) hang->clear();
+        const std::string line = step + "\n";
+        watch.stepSent();
+        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        for (;;) {
+            if (auto nl = buffered_.find('\n'); nl != std::string::npos) {
+                std::string answer = buffered_.substr(0, nl);
+                buffered_.erase(0, nl + 1);
+                watch.answered();
+                return answer;
+            }
+            if (std::string h = watch.hang(); !h.empty()) {
+                if (hang) *hang = h;
+                return {};
+            }
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, 500) <= 0) continue;
+            char buf[65536];
+            const ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) return {};
+            buffered_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // The answer to one step within `ms` of real time (*timedOut when it did not come).
     std::string send(const std::string& step, int ms, bool* timedOut = nullptr) {
         if (timedOut) *timedOut = false;
         const std::string line = step + "\n";

@@ -13,7 +13,10 @@ import hashlib
 import io
 import json
 import os
+import glob
+import subprocess
 import sys
+import tempfile
 import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -31,12 +34,32 @@ def stub_version():
     return find(doc)
 
 
+PICTURE = "art/neighborhood/houses/enchanted/house_winter.png"
+
+
+def house_picture():
+    """The enchanted house's winter picture: the built one, else drawn from its source by the
+    project's art tool (a plain checkout has no built pictures yet)."""
+    built = os.path.join(ROOT, "assets", PICTURE)
+    if os.path.exists(built):
+        return open(built, "rb").read()
+    tools = sorted(glob.glob(os.path.join(ROOT, "build", "*", "arttool")), key=os.path.getmtime, reverse=True)
+    if not tools:
+        sys.exit("make_sample_host.py: %s is not built and no art tool is: build one first "
+                 "(scripts/setup dev, then cmake --build build/dev --target arttool)" % PICTURE)
+    source = os.path.join(ROOT, "art/images", os.path.splitext(PICTURE)[0][len("art/"):] + ".json")
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([tools[0], source, "--src", os.path.join(ROOT, "art"), "--out", out], check=True,
+                       stdout=subprocess.DEVNULL)
+        return open(os.path.join(out, PICTURE), "rb").read()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_sample_host.py FOLDER")
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    picture = open(os.path.join(ROOT, "assets/art/neighborhood/houses/enchanted/house_winter.png"), "rb").read()
+    picture = house_picture()
     texts = {"version": 1, "data": {"data": {"SHELF_LABEL_MEMORIES": "Downloaded!",
                                              "SHELF_LABEL_SETTINGS": "Settings (new)"}}}
     buf = io.BytesIO()

@@ -54,8 +54,6 @@ struct Options {
     bool replay = false;
 };
 
-// A step gets this long (real time) to be answered; the sanitizer build on a busy machine is slow.
-constexpr int kAnswerMs = 60000;
 // After this many input steps on a screen that did not change, the stuck check probes it.
 constexpr int kStillSteps = 6;
 
@@ -82,26 +80,19 @@ public:
             setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
         });
     }
-    // The answer line to one step; empty when the game ended or did not answer in time.
-    std::string send(const Value& step, bool* timedOut = nullptr) {
-        return StreamedGame::send(platform::jsonEncode(step), kAnswerMs, timedOut);
-    }
-    // Waits for the end: the exit code, or 128 + the signal.
-    int wait(int seconds = 120) {
+    // The answer line to one step, however long a busy machine takes while the game makes
+    // progress; empty when the game ended or hung (*hang says where).
+    std::string send(const Value& step, std::string* hang = nullptr) { return StreamedGame::send(platform::jsonEncode(step), hang); }
+    // Waits for the end, as long as the game makes progress (its close saves, and checks for
+    // leaks: minutes on a busy machine): the exit code, or 128 + the signal; -1 for a hang.
+    int wait() {
         if (pid <= 0) return -1;
-        int status = 0;
-        const auto until = Clock::now() + std::chrono::seconds(seconds);
-        pid_t done = 0;
-        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done == 0) {
-            ::kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
+        const int code = testsupport::waitForExit(pid, watch, &hang);
         closePipes();
         pid = -1;
-        return done == 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return code;
     }
+    std::string hang;  // where the last wait found the game hung
     int killHard() {
         if (pid > 0) ::kill(pid, SIGKILL);
         return wait();
@@ -209,7 +200,7 @@ public:
             for (step_ = 1; step_ <= o_.steps; ++step_) act();
             const int code = game_.finish();
             checkErrors();
-            if (code != 0) fail("the game ended with " + std::to_string(code) + " at its close");
+            if (code != 0) fail("the game ended with " + std::to_string(code) + " at its close" + (game_.hang.empty() ? "" : ": " + game_.hang));
         } catch (const Failure& f) {
             game_.killHard();
             return f.what;
@@ -267,11 +258,14 @@ private:
     Value send(const Value& step) {
         if (closed_) return Value();  // the game has ended; it is opened again after the step
         log_.push_back(platform::jsonEncode(step));
-        bool late = false;
-        const std::string a = game_.send(step, &late);
-        if (late) fail("frozen: no answer to " + platform::jsonEncode(step) + " in " + std::to_string(kAnswerMs / 1000) + " s");
+        std::string hang;
+        const std::string a = game_.send(step, &hang);
+        if (!hang.empty()) {
+            game_.killHard();  // a hung game answers no screenshot either
+            fail("frozen: no answer to " + platform::jsonEncode(step) + ": " + hang);
+        }
         if (a.empty()) {
-            const int code = game_.wait(10);
+            const int code = game_.wait();
             checkErrors();
             fail("the game ended (" + std::to_string(code) + ") during " + platform::jsonEncode(step));
         }
@@ -442,7 +436,7 @@ private:
         const Value shown = report_;
         const int code = game_.finish();
         checkErrors();
-        if (code != 0) fail("the game closed itself and ended with " + std::to_string(code));
+        if (code != 0) fail("the game closed itself and ended with " + std::to_string(code) + (game_.hang.empty() ? "" : ": " + game_.hang));
         log_.push_back("(closed; opened again)");
         startGame(testsupport::localIso(wall_ + 5));
         toFirstScene(shown);
@@ -509,8 +503,8 @@ private:
         send(tbl({{"wait", 34}}));
         // A write handed over may still be on its way to the disk (fsync is slow on a busy
         // machine); the check is that it was handed over, so the kill waits for the writer itself,
-        // as long as a loaded machine may take (a minute: only a writer that hangs reaches it).
-        const auto writerBound = Clock::now() + std::chrono::seconds(60);
+        // as long as a loaded machine may take (minutes: only a writer that hangs reaches it).
+        const auto writerBound = Clock::now() + testsupport::kStallBound;
         while (report_["writing"].toBool(false) && Clock::now() < writerBound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             send(tbl({{"wait", 0}}));

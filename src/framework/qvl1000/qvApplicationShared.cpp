@@ -10,6 +10,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
 #include "framework/qvl1000/addons/qvAddons.h"
+#include "framework/qvl1000/ai/qvAIEventDispatcher.h"
 #include "framework/qvl1000/addons/qvFrameworkAddons.h"
 #include "framework/qvl1000/engines/qvUpdaterEngine.h"
 #include "framework/qvl1000/mixins/qvMIXPauseUnpause.h"
@@ -79,6 +80,7 @@ template <class T> void addOnce(const char* path) {
 void registerFrameworkClasses() {
     addOnce<qvMIXEnableDisable>(qvMIXEnableDisable::kModulePath);
     addOnce<qvMIXPauseUnpause>(qvMIXPauseUnpause::kModulePath);
+    addOnce<qvAIEventDispatcher>(qvAIEventDispatcher::kModulePath);
     addOnce<qvSpriteBase>(qvSpriteBase::kModulePath);
     addOnce<qvl1100::qvSpriteBase>(qvl1100::qvSpriteBase::kModulePath);
     addOnce<qvViewBase>(qvViewBase::kModulePath);

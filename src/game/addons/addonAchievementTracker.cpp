@@ -8,6 +8,7 @@
 #include "game/data/items/dbmanager.h"
 #include "game/data/AchievementData.h"
 #include "game/data/eggs/eggmanager.h"
+#include "game/data/models/modelEgg.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/progressionUnlocks.h"
@@ -43,7 +44,13 @@ double hatchedCount() {
     auto app = game::context();
     if (!app || !app->manager) return 0;
     const Value hatched = app->manager->session()["hatched"];
-    return hatched.isTable() ? static_cast<double>(hatched.table()->size()) : 0;
+    double n = hatched.isTable() ? static_cast<double>(hatched.table()->size()) : 0;
+    // An egg whose hatch was counted and is still to be finished (killed during it) is hatched for
+    // the badges: the next start must not take back the progress its count gave.
+    for (const auto& [id, egg] : app->manager->eggs)
+        if (egg && egg->data.isTable() && egg->data["hatchCounted"].truthy() && !(hatched.isTable() && hatched[id.c_str()].isTable()))
+            ++n;
+    return n;
 }
 
 std::vector<std::string> idsOf(const Value& table) {

@@ -17,6 +17,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/util/random.h"
 #include "game/data/shell.h"
+#include "game/data/stats/statengine.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 
@@ -179,6 +180,14 @@ std::vector<std::string> foodCategories() { return data::foodcategories::list();
 
 double statMax(const EggPtr& egg, const char* family) { return egg->bodydata[family]["max"].toNumber(0); }
 
+// A fulfilment's change of a need. The stats engine moves only the eggs it watches: a request
+// finished at a start, before its egg is watched, changes the egg's record itself.
+void payNeed(const EggPtr& egg, const char* stat, double delta) {
+    egg->adjust(stat, delta, true);
+    auto engine = data::stats::eggtimer();
+    if (!engine || !engine->has(*egg)) egg->adjustUnwatched(stat, delta);
+}
+
 std::string dateText(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return "-";
     return platform::formatTime("%Y-%m-%d %H:%M:%S", seconds);
@@ -277,6 +286,10 @@ void addonEggPrefs::createPreferencesTimers() {
     for (auto& [id, egg] : eggs) {
         if (!egg || !egg->data.isTable()) continue;
         Value rec = egg->data;
+        // A request the player met whose show was cut (killed before the wardrobe's OK or the
+        // bubble's squeeze) is finished now: its reward was earned, and the egg must not ask again.
+        if (rec.path("request.fulfilled").truthy() && rec.path("request.name").truthy() && rec.path("request.kind").truthy())
+            fulfillPreference(tbl({{"eggid", egg->_id}}));
         const double reqExpiry = rec.path("request.expiry").toNumber(0);
         const double tanExpiry = rec.path("tantrum.expiry").toNumber(0);
         const double outExpiry = rec.path("timeout.expiry").toNumber(0);
@@ -478,8 +491,8 @@ void addonEggPrefs::fulfillPreference(const Value& event) {
                 }
                 g = eggprefNumber("EGGPREF_GROWTH_RISKY_REQUEST_" + upperText(level));
             } else if (!request["result"]["eggDied"].truthy() && level == "low") {
-                egg->adjust("mood", -eggprefNumber("EGGPREF_RISKY_MOOD_LOSS") * moodMax, true);
-                egg->adjust("energy", -eggprefNumber("EGGPREF_RISKY_ENERGY_LOSS") * energyMax, true);
+                payNeed(egg, "mood", -eggprefNumber("EGGPREF_RISKY_MOOD_LOSS") * moodMax);
+                payNeed(egg, "energy", -eggprefNumber("EGGPREF_RISKY_ENERGY_LOSS") * energyMax);
             }
         } else {
             Log::warn("EGGPREFS: egg {} fulfilled an unknown dare {}", egg->_id, name);
@@ -522,7 +535,7 @@ void addonEggPrefs::fulfillPreference(const Value& event) {
             if (auto u = user()) u->dirty = true;
         }
         const char* gainKey = trigger == "jealousy" ? "EGGPREF_JEALOUS_MOOD_GAIN" : "EGGPREF_REGULAR_MOOD_GAIN";
-        egg->adjust("mood", eggprefNumber(gainKey) * moodMax, true);
+        payNeed(egg, "mood", eggprefNumber(gainKey) * moodMax);
     }
     if (!std::isfinite(g) || g < 0) g = 0;
     egg->addToGrowth(g);

@@ -423,18 +423,34 @@ void addonTutorial::sceneLeftByBackKey() {
     auto app = game::context();
     auto user = app && app->manager ? app->manager->currentuser : nullptr;
     if (!user || user->sess("tutAll") == Value("done")) return;
+    cancelWaiting(true);
+    hideShown();
+}
+
+void addonTutorial::leftForDevView() {
+    cancelWaiting(false);
+    hideShown();
+    unlockControls();
+}
+
+void addonTutorial::cancelWaiting(bool firstRunOnly) {
     auto keep = self();
     std::vector<std::string> waiting;
     for (const auto& e : handlers)
-        if (e->handler["tutorial"] == Value(true) && e->isFinished == false && (!e->timers.empty() || !e->transitions.empty()) &&
+        if ((!firstRunOnly || e->handler["tutorial"] == Value(true)) && e->isFinished == false &&
+            (!e->timers.empty() || !e->transitions.empty()) &&
             std::find(waiting.begin(), waiting.end(), e->name()) == waiting.end())
             waiting.push_back(e->name());
     for (const auto& name : waiting) cancel(name);
+}
+
+void addonTutorial::hideShown() {
+    auto app = game::context();
     if (!engine().shownObjects || !engine().displayOf) return;
     for (const auto& thing : engine().shownObjects()) {
         auto d = engine().displayOf(thing);
         if (!d) continue;
-        if (app->tracking) app->tracking->remove(d);
+        if (app && app->tracking) app->tracking->remove(d);
         d->setAlpha(0);
         d->setVisible(false);
     }

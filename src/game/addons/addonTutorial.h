@@ -107,6 +107,10 @@ public:
     // something are cancelled and the shop-keeper, his bubbles, the ring, the tap and the pointer
     // are gone at once, so nothing of the scene left stays over the next one.
     void sceneLeftByBackKey();
+    // A developer view (the gallery) entered over a hint: whatever the hint still waits to show is
+    // cancelled, what it shows is hidden and the controls it holds are given back, so its lock and
+    // bubbles do not take the view's taps.
+    void leftForDevView();
     // Tests the conditions and runs, queues or drops the entry's rule.
     void evaluate(const HandlerEntryPtr& entry, const platform::Value& event);
     // The queue pass (every frame).
@@ -162,6 +166,8 @@ private:
     void callRuleFunction(const platform::Value& fn, const std::string& what);
     void removeItem(const HandlerEntryPtr& entry, const RuleItemPtr& item, bool tween);
     bool touch(const platform::Value& event);
+    void cancelWaiting(bool firstRunOnly);
+    void hideShown();
     platform::ListenerId frameListener_ = 0;
     bool queuePassHooked_ = false;
 };

@@ -795,6 +795,8 @@ void Application::teardown() {
             // A release flow cut short keeps the yards as they were before it.
             if (session["originalBackYardData"].truthy())
                 if (auto user = manager->sessionUser()) user->data.set("backyard", session["originalBackYardData"]);
+            // Stamped with the moment the game closed, changed or not (the next start counts from it).
+            if (auto user = manager->sessionUser()) user->dirty = true;
             manager->saveAll();
             manager->waitForSaves();
             manager->settleSessionFile();

@@ -17,6 +17,7 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelStore.h"
 #include "game/data/models/modelUser.h"
+#include "game/data/nestara.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
 #include "game/addons/push.h"
@@ -69,6 +70,9 @@ void Application::onSuspendApp() {
         session.set("inProgressBackYardData", user->data["backyard"]);
         user->data.set("backyard", session["originalBackYardData"]);
     }
+    // The player's record carries the moment the game left, changed or not: the frames saved what
+    // changed as it happened, and the next start counts the time away from this stamp.
+    user->dirty = true;
     manager->saveAll();
     // The system may end a suspended program at any moment: the save must be on disk first.
     manager->waitForSaves();
@@ -185,6 +189,8 @@ void Application::onResumeApp() {
                         if (done) done();
                     };
                     if (!connected) {
+                        // The eggs wait for a refresh that did not run: the send button says why.
+                        app->session.set("MPUpdateResultCode", data::nestara::kResultUnavailableUnreachable);
                         endRefresh();
                         return;
                     }

@@ -1,8 +1,9 @@
 #pragma once
 // The house type data (`HouseData`, published at start as a global): the table of house types
-// `HTYPES` ("standard", "enchanted", "haunted", and the stand-in "expanded" while its product is
-// sold), each with its art by month, its index, backyard slots, its creation record `create`
-// ({title, coinMultiplier, state of a house still for sale, giftInventory}) and per-state records
+// `HTYPES` ("standard", "enchanted", "haunted", and "expanded", which no store sells: only a
+// restored purchase that names its product makes one), each with its art by month, its index,
+// backyard slots, its creation record `create` ({title, coinMultiplier, state of a house still
+// for sale, giftInventory}) and per-state records
 // whose `price` is a number (0: free) or the product id that makes the house the player's; the
 // house type numbers `HouseTypeLookup`; the premade houses `HPREMADE` ({name, optional season
 // bounds from, to as ISO texts}). A data module "data.HouseData" (assets/data/HouseData.json), so

@@ -39,6 +39,7 @@
 #include "game/galleries/pieces/flyerGallery.h"
 #include "game/galleries/pieces/minigameArtGallery.h"
 #include "game/galleries/pieces/stripsGallery.h"
+#include "game/addons/addonTutorial.h"
 #include "game/galleries/places/tutorialGallery.h"
 #include "game/galleries/pieces/actorGallery.h"
 #include "game/galleries/pieces/shareGallery.h"
@@ -328,6 +329,9 @@ void vDevGallery::init(const Value& options) {
     // Entered while a scene was loading (F9 during a scene change): the gallery is the scene now,
     // and the loading overlay would otherwise stay over it and take every touch.
     if (auto app = game::context(); app && app->isLoading()) app->hideLoad();
+    // Entered over a hint (F9 while the shop-keeper talks, the pig wizard flies in): the hint's
+    // lock and bubbles stay in front of every scene and would take the rows' taps.
+    if (auto app = game::context(); app && app->tutorial) app->tutorial->leftForDevView();
     auto g = group();
     auto& as = AS();
     auto bg = platform::display::newRect(g, as.content.centerX, as.content.centerY, as.width, as.height);
@@ -351,6 +355,9 @@ void vDevGallery::init(const Value& options) {
         face->addEventListener("tap", [open, name](const Value&) -> Value {
             Log::info("vDevGallery: opening \"{}\"", name);
             if (open) open();
+            // A row sets up its sample records by hand (a stage, a ticket count, a name): the
+            // frame it runs in writes the record whole, as a change of the game's own would be.
+            if (auto app = game::context(); app && app->manager) app->manager->requestSessionWrite();
             return true;
         });
         rowButtons_.push_back(cell);

@@ -140,13 +140,20 @@ void dialogHatch::init(const Value& options) {
     // nothing and tells the badges nothing a second time. The mark reaches the file in this
     // frame's write, with what the count changed (badge progress, their charms).
     const bool counted = egg->data[kCountedMark].truthy();
+    // What the count unlocked is kept with the mark, so a hatch played again shows the same unlocks.
     if (!counted) {
         egg->tallyGrades(true);
         platform::runtime().dispatchEvent(tbl({{"name", HATCHED_EVENT}, {"egg", Value(egg)}}));
         egg->data.set(kCountedMark, true);
+        Value kept = platform::arr({});
+        for (const auto& item : unlockedHatchItems) kept.table()->append(Value(item));
+        egg->data.set(kUnlocksKey, kept);
         egg->persistChange();
     } else {
         Log::info("dialogHatch: the hatch of {} was counted before; it plays without counting", egg->_id);
+        Value kept = egg->data[kUnlocksKey];
+        for (size_t i = 1; kept.isTable() && i <= kept.length(); ++i)
+            if (Value item = kept[static_cast<int>(i)]; item.isString()) unlockedHatchItems.insert(item.str());
     }
     auto user = data::models::sessionUser();
     Value slot = egg->data["slot"];

@@ -31,6 +31,8 @@ public:
     static constexpr const char* HATCHED_EVENT = "evtEggHatched";
     // On the egg's record once its hatch was counted (grades tallied, HATCHED_EVENT sent).
     static constexpr const char* kCountedMark = "hatchCounted";
+    // The items the counted hatch unlocked, shown again by a hatch played after a kill.
+    static constexpr const char* kUnlocksKey = "hatchUnlocks";
     // The application session's key naming the egg whose hatch is up.
     static constexpr const char* kHatchingKey = "hatching";
     static constexpr const char* INSTAHATCH_PRODUCT = "PZ_PID_InstaHatch";

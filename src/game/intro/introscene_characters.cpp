@@ -2,6 +2,7 @@
 // animations, eyes, peeking, wavering), the pointing finger's small action queue, the shop-keeper
 // in his golf cart with his speech bubble, the naming popup, the house that slides up with the
 // egg at its door, the leaves and the door's pulse, and the touches reported to the script.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -117,6 +118,12 @@ void Scene::setEggEyeTracking(const std::string& name, const Value& o) {
     actor.trackTarget(target ? obj(target) : Value());
 }
 
+namespace {
+// The house egg's lean while it peeks, in degrees, and its width in door widths.
+constexpr double kHouseEggLean = 20;
+constexpr double kHouseEggDoorWidths = 0.95;
+}  // namespace
+
 void Scene::setEggPeeking(const std::string& name, bool on) {
     if (houseEgg) {
         houseEggMotion.peeking = on;
@@ -152,7 +159,8 @@ void Scene::eggActorStep(comps::zaririactor& actor, SceneObject::EggMotion& m, S
     const double t = simTimer;
     if (m.peeking && t - m.lastPeekTime > 2) {
         if (m.lastPeekType == "norm") {
-            actor.setPose(60, 0);
+            // The house egg stands at the door: a full lean would lay it along the wall.
+            actor.setPose(&m == &houseEggMotion ? kHouseEggLean : 60, 0);
             m.lastPeekType = "inv";
         } else {
             actor.poseNormal();
@@ -466,6 +474,13 @@ void Scene::showHouse(const Value& o) {
         if (auto s = weak.lock(); s && !s->destroyed && s->raise) s->raise("houseshown");
     };
     tr().to(houseGroup, {{"y", as.content.centerY - 40}}, t);
+    // The descent's column of clouds clears away while the house comes up: the band it stopped
+    // at hung heavy over the house for the rest of the scene.
+    platform::TransitionOptions clear;
+    clear.time = t.time;
+    clear.delay = t.delay;
+    for (auto& obj : displayList)
+        if (obj->ui && obj->eggName.rfind("clouds_", 0) == 0) tr().to(obj->ui, {{"alpha", 0}}, clear);
 }
 
 void Scene::placeHouseEgg() {
@@ -473,10 +488,16 @@ void Scene::placeHouseEgg() {
     houseEggPlaced = true;
     // The actor draws its body well above its origin (once it has laid itself out), so the given
     // place put the egg on the mushroom's cap: its feet go onto the doorstep, behind the door.
-    auto body = houseEgg->body->contentBounds();
     auto door = houseDoor->contentBounds();
+    // No wider than the doorway (at the given scale it stood twice as wide, over the wall).
+    if (const auto upright = houseEgg->body->contentBounds(); upright.width() > 0) {
+        const double k = std::min(1.0, kHouseEggDoorWidths * door.width() / upright.width());
+        houseEgg->ui->setScale(houseEgg->ui->xScale() * k, houseEgg->ui->yScale() * k);
+    }
+    auto body = houseEgg->body->contentBounds();
     auto feet = houseGroup->contentToLocal((body.xMin + body.xMax) / 2, body.yMax);
-    auto step = houseGroup->contentToLocal((door.xMin + door.xMax) / 2, door.yMax);
+    // Beside the door, its left side tucked behind the door's right edge: it peeks out from there.
+    auto step = houseGroup->contentToLocal(door.xMax + body.width() * 0.25, door.yMax);
     houseEgg->x += step.x - feet.x;
     houseEgg->y += step.y - feet.y;
     houseEgg->ui->setPosition(houseEgg->x, houseEgg->y - houseEgg->z);

@@ -104,6 +104,14 @@ void sparkleTitle(Held& held, const PopupPtr& p) {
     if (!box) return;
     box->name = "titleSparkleBox";
     box->setVisible(false);
+    // A ribbon title holds its picture and its words: the sparkles go between them.
+    platform::GroupPtr sparkleParent = title->parent();
+    platform::DisplayObjectPtr words;
+    if (auto ribbon = std::dynamic_pointer_cast<platform::Group>(title)) {
+        for (const auto& c : ribbon->children())
+            if (std::dynamic_pointer_cast<platform::TextObject>(c)) words = c;
+        if (words) sparkleParent = ribbon;
+    }
     held.sparkling = app->displayeffects
                          ->sparkle(tbl({{"target", Value(std::static_pointer_cast<platform::Object>(box))},
                                         {"usetargetbounds", true},
@@ -111,8 +119,10 @@ void sparkleTitle(Held& held, const PopupPtr& p) {
                                         {"rotatevel", 12},
                                         {"maxscale", 0.5},
                                         {"group", kBannerGroup},
-                                        {"parentGroup", Value(std::static_pointer_cast<platform::Object>(title->parent()))}}))
+                                        {"parentGroup", Value(std::static_pointer_cast<platform::Object>(sparkleParent))}}))
                          .has_value();
+    // The sparkles play over the ribbon's picture, never over its words.
+    if (words) words->toFront();
 }
 
 // Everything the open popup moved goes back, once.

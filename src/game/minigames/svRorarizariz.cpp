@@ -227,7 +227,8 @@ void svRorarizariz::build() {
         const double w = submit->contentWidth() * 0.75;
         submit->setPosition(as.screen.right - w / 2 - edge, stripY - 74);
         submit->name = "submit";
-        submitLeft = as.screen.right - w - edge;
+        keepSubmitOnScreen();
+        submitLeft = submit->contentBounds().xMin;
         submit->addEventListener("touch", [weak](const Value& e) -> Value {
             auto s = weak.lock();
             if (!s || s->destroyed() || e["phase"].toString() != "began") return Value(true);
@@ -605,6 +606,20 @@ void svRorarizariz::submitLook() {
     if (!submit) return;
     const bool full = !guess.empty() && std::find(guess.begin(), guess.end(), kBlank) == guess.end();
     submit->setFrame(full ? kSubmitOn : kSubmitOff);
+    keepSubmitOnScreen();
+}
+
+// The pill's frames are trimmed and their size as drawn is not the sheet cell's: its drawn right
+// edge ran past the screen's. It stands the edge buffer inside it, whichever frame it shows.
+void svRorarizariz::keepSubmitOnScreen() {
+    if (!submit) return;
+    const double edge = data::models::tuning("edgeBuffer", 8);
+    const auto b = submit->contentBounds();
+    const double over = b.xMax - (AS().screen.right - edge);
+    if (over > 0 && submit->parent()) {
+        const auto o = submit->parent()->contentToLocal(0, 0), d = submit->parent()->contentToLocal(over, 0);
+        submit->setX(submit->x() - (d.x - o.x));
+    }
 }
 
 void svRorarizariz::submitGuess() {

@@ -108,6 +108,7 @@ private:
     const tuning::CodeDifficulty& diff() const { return tune.difficulties[static_cast<size_t>(std::max(1, difficulty) - 1)]; }
     void setMood(const std::string& mood);
     void submitLook();
+    void keepSubmitOnScreen();
     // The results popup's buttons.
     void quitToRoom();
     void replay();

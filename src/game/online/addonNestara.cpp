@@ -97,10 +97,14 @@ platform::Value addonNestara::checkedAnswer(const platform::Value& result) {
     const std::string request = result["request"].isString() && nr::isRequestName(result["request"].str())
                                     ? result["request"].str()
                                     : std::string(nr::kNestaraRequestUnknown);
+    // A visit whose answer came but is refused is a house that cannot be shown, not a world out of reach.
+    const int refusedCode = visitRequest(request) ? nr::kResultProfileDataError : nr::kResultUnavailableUnreachable;
+    if (result["refusedAnswer"] == Value(true) && result["resultcode"].toNumber(0) == nr::kResultUnavailableUnreachable)
+        return nr::resultRecord(request, refusedCode);
     const Value code = result["resultcode"];
     if (!code.isInteger() || std::fabs(code.toNumber()) > 100000) {
         Log::warn("online world: {} answered without a whole result code; refused", request);
-        return nr::resultRecord(request, nr::kResultUnavailableUnreachable);
+        return nr::resultRecord(request, refusedCode);
     }
     Value out = nr::resultRecord(request, static_cast<int>(code.toNumber()));
     for (const char* extra : {"retrycount", "cancontinue", "resultavail", "haveLock", "lockData"})
@@ -109,7 +113,7 @@ platform::Value addonNestara::checkedAnswer(const platform::Value& result) {
     if (data.isNil()) return out;
     if (!data.isTable()) {
         Log::warn("online world: {} answered with result data that is no table; refused", request);
-        return nr::resultRecord(request, nr::kResultUnavailableUnreachable);
+        return nr::resultRecord(request, refusedCode);
     }
     bool cut = false;
     Value d = cutAnswer(data, 0, cut);

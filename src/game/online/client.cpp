@@ -85,6 +85,8 @@ std::shared_ptr<util::matLibrary> library() {
     return a ? a->matLibrary : nullptr;
 }
 
+bool closed() { return !library() || !handlerRegistered(); }
+
 bool socialActionIsPending() {
     auto a = app();
     return a && a->session["qvNestaraListener"].truthy();
@@ -304,10 +306,11 @@ void forcedDownload(ResultFn done) {
 
 }  // namespace
 
-void openNestaraResultDialog(int code, ResultFn done) {
+void openNestaraResultDialog(int code, ResultFn done, std::function<bool()> wanted) {
     (void)dialogTexts();
     closeRegistrationDialog();
-    platform::engine().timers.performWithDelay(50, [code, done](const Value&) {
+    platform::engine().timers.performWithDelay(50, [code, done, wanted](const Value&) {
+        if (wanted && !wanted()) return;
         const auto& t = dialogTexts();
         if (auto it = t.find(code); it != t.end()) {
             okPopup(it->second.first, it->second.second, "", [done] {

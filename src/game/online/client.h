@@ -27,6 +27,8 @@ using ResultFn = std::function<void(const platform::Value& result)>;
 
 // The library, when loaded and a result handler is registered; else null.
 std::shared_ptr<util::matLibrary> library();
+// No library or no result handler: every request answers kResultInvalidInitialization.
+bool closed();
 bool socialActionIsPending();
 
 // The one road of every request. `failure` is the first failed check of the request's own
@@ -58,8 +60,9 @@ int socialActionSetUsingStagingServer(bool on);
 
 // The dialog of a result code: an Ok popup with the code's texts (looked up once, so a later
 // change of language keeps them); -10 offers the forced download (or, within 900 s of a finished
-// one, the incompatible-version dialog); any other code opens nothing and never calls done.
-void openNestaraResultDialog(int code, ResultFn done = nullptr);
+// one, the incompatible-version dialog); any other code opens nothing and never calls done. The
+// dialog opens 50 ms later; a `wanted` that answers false then (its scene has gone) opens nothing.
+void openNestaraResultDialog(int code, ResultFn done = nullptr, std::function<bool()> wanted = nullptr);
 // A download offer's text (a key with a "%s" for the size): the size in whole megabytes when the
 // content downloader knows it, else the text without its "(%s)".
 std::string downloadOfferBody(const std::string& key);

@@ -83,6 +83,16 @@ void resultDialog(double code, std::function<void()> then = nullptr) {
     });
 }
 
+// A failure that says nothing about the code entered, as the dialog to show for it; none for an answer
+// about the code.
+std::optional<double> serviceFailure(double code) {
+    namespace nr = data::nestara;
+    if (code == nr::kResultUnavailableMaintenance || code == nr::kResultUnavailableUnreachable) return nr::kResultCICUnreachable;
+    if (code == nr::kResultInvalidInitialization || code == nr::kResultIncompatibleVersion || code == nr::kResultFloodProtection)
+        return code;
+    return std::nullopt;
+}
+
 // Step 4 of the friend code: the friend's code against the own one.
 void useReferralCode(const std::string& friendCode) {
     auto u = sessionUser();
@@ -163,8 +173,14 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
         }
         return comps::hud::boundedNumber(v, 0, 1e9);
     };
-    const bool ok = u && result["resultcode"].toNumber(-1) == data::nestara::kResultSuccess && data.isTable() &&
-                    data["zariri"].truthy();
+    const double resultCode = result["resultcode"].toNumber(data::nestara::kResultUnavailableUnreachable);
+    const bool ok = u && resultCode == data::nestara::kResultSuccess && data.isTable() && data["zariri"].truthy();
+    // No answer about the code (no connection, the world down or closed, a request under way): its own
+    // words, then the entry as it was, never "That code didn't work".
+    if (const auto reason = serviceFailure(resultCode)) {
+        resultDialog(*reason, [message] { later(10, [message] { openTransferIDDialog(message, false); }); });
+        return;
+    }
     if (!ok) {
         later(10, [message] { openTransferIDDialog(message, true); });
         return;

@@ -150,7 +150,9 @@ void updateGetMultiplayerInvites(std::function<void()> done) {
             Value ids = Value(snap.table()->shallowCopy());
             ids.set("MultiplayerId", idText(ceid));
             ids.set("MultiplayerCreator", un);
-            if (data::models::modelEgg::validatePeerRecord(ids).isNil()) {
+            // Nor is an egg offered that the acceptance could not make.
+            if (data::models::modelEgg::validatePeerRecord(ids).isNil() ||
+                !data::models::modelEgg::isMakeablePeerEgg(snap, "getmultiplayerinvites")) {
                 Log::error("getmultiplayerinvites: an invitation whose egg fails its check; dropped");
                 continue;
             }

@@ -175,11 +175,10 @@ void startRegistration(RegistrationOptions options) {
                 again.done = done;
                 again.backBtnCallBack = back;
                 if (field == "userName" || field == "email") {
-                    // The server refused that value: the form again, filled with the rest.
+                    // The server refused that value: the form comes back without it, filled with the rest,
+                    // after the code's dialog has said why.
                     Value kept = data::models::appSession()["profileReg"];
                     if (kept.isTable()) kept.set(field, Value());
-                    startRegistration(again);
-                    return;
                 }
                 Log::warn("Nestara: sign-up refused ({})", code);
                 openNestaraResultDialog(static_cast<int>(code), [again](const Value&) { startRegistration(again); });

@@ -192,10 +192,10 @@ void StartupChain::onReferral(const Value& r, bool skipShare) {
     const double known = whole(code["lastUseCount"], kMaxCount).value_or(0);
     const auto count = whole(r["resultdata"]["RUC"], kMaxCount);
     if (!count && !r["resultdata"]["RUC"].isNil()) Log::error("syncreferralcode: RUC is no whole number; ignored");
-    // One message pays at most kMaxRewardQuantity charms: the uses past that are paid by the next
+    // One message pays at most kMaxReferralMessageCharms: the uses past that are paid by the next
     // syncs, so lastUseCount never moves past a use not paid.
     const double each = data::models::tuning("REFERRAL_REFERREE_REWARD", 5);
-    const double payable = each > 0 ? std::floor(data::models::modelUser::kMaxRewardQuantity / each) : 0;
+    const double payable = each > 0 ? std::max(1.0, std::floor(kMaxReferralMessageCharms / each)) : 0;
     const double more = count && *count > known ? std::min(*count - known, payable) : 0;
     if (count && *count > known && more < *count - known)
         Log::warn("syncreferralcode: {} new uses, {} paid now (one message's most); the rest at the next sync", *count - known, more);

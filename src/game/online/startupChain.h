@@ -21,6 +21,9 @@ public:
     static constexpr double kStepMs = 10;
     // The largest count, heart total or time an answer may carry.
     static constexpr double kMaxCount = 1e9;
+    // The most charms one thank-you for friend-code uses pays (a hundred uses at 5 charms); a count
+    // past it is paid by the following syncs.
+    static constexpr double kMaxReferralMessageCharms = 500;
     static constexpr double kMaxTime = 4102444800;  // 2100-01-01
     static constexpr size_t kMaxStoredSpells = 100;
     static constexpr size_t kMaxReceivedSpells = 50;

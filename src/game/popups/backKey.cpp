@@ -3,7 +3,9 @@
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/dialogs/dialogEggActivityFeed.h"
 #include "game/widgets/popups/base.h"
+#include "platform/core/engine.h"
 
 namespace popups {
 
@@ -16,33 +18,59 @@ bool dialogInFront(const std::shared_ptr<Popup>& popup, const std::shared_ptr<co
     return parent && parent == dialog->ui->parent() && dialog->ui->index() > popup->index();
 }
 
+// A dialog's chosen button is pressed 1 ms after the key, unless it is gone or disabled by then.
+void pressSoon(const std::shared_ptr<kit::GameButton>& button) {
+    std::weak_ptr<kit::GameButton> weak = button;
+    platform::engine().timers.performWithDelay(1, [weak](const platform::Value&) {
+        auto b = weak.lock();
+        if (b && !b->isRemoved() && b->isEnabled()) b->trigger();
+    });
+}
+
+// The button the back key presses on a popup: its cancel, quit or ok, else its only button; null
+// when it has none (the popup's close answers the key).
+std::shared_ptr<kit::GameButton> backButton(const Popup& popup) {
+    auto row = popup.childNamed("buttons");
+    if (!row) return nullptr;
+    for (const char* name : {"cancel", "quit", "ok"})
+        if (auto b = std::dynamic_pointer_cast<kit::GameButton>(child(*row, name))) return b;
+    std::shared_ptr<kit::GameButton> only;
+    int count = 0;
+    if (row->isGroup())
+        for (const auto& c : static_cast<platform::Group&>(*row).children())
+            if (auto b = std::dynamic_pointer_cast<kit::GameButton>(c)) {
+                only = b;
+                ++count;
+            }
+    return count == 1 ? only : nullptr;
+}
+
+void pressPopup(const std::shared_ptr<Popup>& popup) {
+    if (auto b = backButton(*popup)) b->trigger();
+    else popup->close(platform::Value());
+}
+
+// A popup still coming in has its buttons off, so pressing one now would do nothing: the key is
+// kept and pressed once the popup stands open (dropped if it closed meanwhile; pressed anyway
+// after about a second, for a popup that never turns its controls on).
+void pressWhenOpen(const std::shared_ptr<Popup>& popup, int framesLeft = 60) {
+    std::weak_ptr<Popup> weak = popup;
+    platform::engine().timers.performWithDelay(16, [weak, framesLeft](const platform::Value&) {
+        auto p = weak.lock();
+        if (!p || p->closing || p->destroyed || !p->close) return;
+        if (!p->everEnabled && framesLeft > 0) pressWhenOpen(p, framesLeft - 1);
+        else if (frontPopup() == p) pressPopup(p);
+    });
+}
+
 }  // namespace
 
 bool handleBackKey() {
-    auto popup = std::dynamic_pointer_cast<Popup>(getActivePopup());
+    if (comps::dialogEggActivityFeed::closeOpenByBackKey()) return true;
+    auto popup = frontPopup();
     if (popup && popup->close && !dialogInFront(popup, comps::dialogOf(addons::addonDialog::topDialog()))) {
-        auto row = popup->childNamed("buttons");
-        if (row) {
-            for (const char* name : {"cancel", "quit", "ok"}) {
-                if (auto b = std::dynamic_pointer_cast<kit::GameButton>(child(*row, name))) {
-                    b->trigger();
-                    return true;
-                }
-            }
-            std::shared_ptr<kit::GameButton> only;
-            int count = 0;
-            if (row->isGroup())
-                for (const auto& c : static_cast<platform::Group&>(*row).children())
-                    if (auto b = std::dynamic_pointer_cast<kit::GameButton>(c)) {
-                        only = b;
-                        ++count;
-                    }
-            if (count == 1) {
-                only->trigger();
-                return true;
-            }
-        }
-        popup->close(platform::Value());
+        if (!popup->everEnabled && backButton(*popup)) pressWhenOpen(popup);
+        else pressPopup(popup);
         return true;
     }
     auto top = comps::dialogOf(addons::addonDialog::topDialog());
@@ -55,12 +83,12 @@ bool handleBackKey() {
         return true;
     }
     if (top->buttons.size() == 1) {
-        top->buttons[0]->trigger();
+        if (top->buttons[0]) pressSoon(top->buttons[0]);
         return true;
     }
     for (const auto& b : top->buttons) {
         if (b && (b->key == "cancel" || b->key == "no" || b->key == "exitminigame")) {
-            b->trigger();
+            pressSoon(b);
             return true;
         }
     }

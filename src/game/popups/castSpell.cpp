@@ -192,6 +192,23 @@ platform::widgets::PickerWheelPtr makeWheel(const PopupPtr& p, const char* over,
         auto local = p->contentToLocal((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
         w->setPosition(local.x, local.y);
     }
+    // Centred on the short greeting box, the wheel ran out over the popup's left frame: it is
+    // moved to lie within the frame's inner edge.
+    if (auto bg = p->childNamed("background")) {
+        constexpr double kFrame = 20;
+        const auto inner = bg->contentBounds();
+        const auto wb = w->contentBounds();
+        auto shift = [](double lo, double hi, double min, double max) {
+            if (hi - lo > max - min) return 0.0;
+            return lo < min ? min - lo : hi > max ? max - hi : 0.0;
+        };
+        // In content units; the popup may still be growing in from its opening scale.
+        const double k = bg->contentBounds().width() / std::max(1.0, bg->width() * bg->xScale());
+        const double dx = shift(wb.xMin, wb.xMax, inner.xMin + kFrame * k, inner.xMax - kFrame * k);
+        const double dy = shift(wb.yMin, wb.yMax, inner.yMin + kFrame * k, inner.yMax - kFrame * k);
+        const auto o = p->contentToLocal(0, 0), d = p->contentToLocal(dx, dy);
+        w->translate(d.x - o.x, d.y - o.y);
+    }
     w->setVisible(false);
     return w;
 }

@@ -35,18 +35,26 @@ size_t requiredLength(Kind kind) {
 Edit judge(Kind kind, const std::string& newText, bool removed) {
     Edit e;
     e.text = newText;
-    const size_t n = newText.size();
     if (kind == Kind::FriendCode && !removed) {
-        if (n == 3 || n == 7) {
-            e.text += "-";
-            e.cursorToEnd = true;
-        } else if ((n == 4 || n == 8 || n == 12) && newText[n - 1] != '-') {
-            e.text = newText.substr(0, n - 1) + "-" + newText.substr(n - 1);
+        // Grouped in threes however it came: typed a letter at a time, in one edit or pasted with
+        // or without its dashes.
+        std::string bare;
+        for (char ch : newText)
+            if (ch != '-' && ch != ' ') bare += ch;
+        std::string grouped;
+        for (size_t i = 0; i < bare.size(); ++i) {
+            if (i > 0 && i % 3 == 0) grouped += '-';
+            grouped += bare[i];
+        }
+        if (bare.size() == 3 || bare.size() == 6) grouped += '-';
+        // More than a code's twelve characters is no code to group: left as pasted, then cut.
+        if (bare.size() <= 12 && grouped != newText) {
+            e.text = grouped;
             e.cursorToEnd = true;
         }
     }
     const size_t need = requiredLength(kind);
-    if (n < need) return e;
+    if (e.text.size() < need) return e;
     if (e.text.size() > need) e.text = util::textHelpers::cutUtf8(e.text, need);
     // A cut that falls inside a character leaves the text short of the length.
     e.okEnabled = e.text.size() == need;

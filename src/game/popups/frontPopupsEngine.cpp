@@ -40,6 +40,7 @@ void installEngine() {
                                return {};
                            }))}});
         if (!m.icon.empty()) args.set("icon", tbl({{"filename", m.icon}}));
+        if (m.inFront) args.set("inFront", true);
         popups::openTemplate(m.kind, args);
     };
     activeHook() = [] { return popups::getActivePopup() != nullptr; };

@@ -66,6 +66,7 @@ struct Borrow {
                 actor->ui->setPosition(x, y - actor->z);
             }
             actor->showStatusVisuals();
+            actor->requestImage.reset();
         }
         if (!resumed) {
             resumed = true;
@@ -312,11 +313,19 @@ PopupPtr create(const Value& a) {
         }
         actor->z = 0;
         actor->ui->setPosition(actor->x, actor->y);
+        // The risky-request face looks at the request's picture.
+        actor->requestImage = p->childNamed("requestImage");
         b->borrowed = true;
         std::weak_ptr<Borrow> w2 = b;
         b->frame = platform::runtime().addEventListener("enterFrame", [w2](const Value&) -> Value {
             auto s = w2.lock();
-            if (s && s->borrowed && s->actor && !s->actor->destroyed()) s->actor->update();
+            if (!s || !s->borrowed || !s->actor || s->actor->destroyed()) return {};
+            s->actor->update();
+            // The mood aims the eyes once; the popup keeps them on the picture while it grows in.
+            if (auto picture = s->actor->requestImage.lock(); picture && s->actor->getMood() == "expRequestRisky") {
+                const auto at = picture->localToContent(0, 0);
+                s->actor->trackTarget2D(at.x, at.y);
+            }
             return {};
         });
     }

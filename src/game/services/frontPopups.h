@@ -16,6 +16,9 @@ struct Message {
     std::string title, body, icon;  // title and body are text keys
     std::string bodyText;  // the body's own text, when set (a key's text filled in)
     bool closeOnOutsideTap = true;
+    // Opens at once in front of what the modal layer holds (a word about the screen under it)
+    // instead of waiting for it to close.
+    bool inFront = false;
     std::function<void()> onOk, onCancel;
 };
 

@@ -69,14 +69,25 @@ void gotoCharmStore(const Value& returnArgs) {
     });
 }
 
-void okPopup(const std::string& title, const std::string& body, const std::string& icon, std::function<void()> onOk) {
+namespace {
+
+// The engine's Ok template with a body key, or with a body already worded (bodyText).
+void openOk(const std::string& title, const std::string& body, const std::string& bodyText, const std::string& icon,
+            std::function<void()> onOk) {
     util::frontPopups::Message m;
     m.kind = "Ok";
     m.title = title;
     m.body = body;
+    m.bodyText = bodyText;
     m.icon = icon;
     m.onOk = std::move(onOk);
     util::frontPopups::open(m);
+}
+
+}  // namespace
+
+void okPopup(const std::string& title, const std::string& body, const std::string& icon, std::function<void()> onOk) {
+    openOk(title, body, "", icon, std::move(onOk));
 }
 
 void okPopup(const std::string& title, const std::string& body, std::function<void()> onOk) {
@@ -88,8 +99,8 @@ void incompatiblePopup(std::function<void()> onOk) {
 }
 
 void okPopupText(const std::string& title, const std::string& bodyText, const std::string& icon, std::function<void()> onOk) {
-    // L of a text that is no key gives the text itself.
-    okPopup(title, bodyText, icon, std::move(onOk));
+    // The body is already worded: looked up again as a key it would log a missing key.
+    openOk(title, "", bodyText, icon, std::move(onOk));
 }
 
 std::optional<double> boundedNumber(const Value& v, double lo, double hi) {

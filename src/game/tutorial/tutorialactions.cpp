@@ -28,6 +28,7 @@
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
+#include "platform/core/engine.h"
 #include "platform/core/seams.h"
 #include "platform/display/display.h"
 #include "platform/display/shown.h"
@@ -280,41 +281,19 @@ void keepBubbleOnScreen(platform::DisplayObject& x) {
     bubble->updateTipPosition();
 }
 
-// What a speech bubble keeps off: the shown box of each thing of the scene a player taps (a touch
-// or tap listener; the name banner, tapped as a piece of the HUD), each shown word, and the
-// shop-keeper who speaks. A touchable thing over most of the screen (a scrim) takes what lies
-// before it out of reach and is no place to avoid itself. The tutorial's own layer is left out.
-void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* layer, const platform::Bounds& screen,
-                     std::vector<platform::Bounds>& out) {
-    if (&o == layer || !o.isVisible() || o.alpha() <= 0.01) return;
-    const bool taps = o.hasEventListener("touch") || o.hasEventListener("tap") || o.name == "banner";
-    const bool words = o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText;
-    if (taps || words) {
-        platform::Bounds b = platform::display::shownBounds(o);
-        b = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
-                                  std::min(b.yMax, screen.yMax));
-        if (b.width() > 0 && b.height() > 0) {
-            if (taps && b.width() * b.height() >= 0.6 * screen.width() * screen.height()) out.clear();
-            else out.push_back(b);
-        }
-    }
-    if (o.isGroup())
-        for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out);
-}
-
 // The shop-keeper's bubble stands clear of what the player may tap or read: from its place it
 // moves to the nearest clear one, its text laid out at its own width or, each point costing a
 // point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30; where no
 // place is clear it stays.
-void keepBubbleClear(platform::DisplayObject& x) {
+void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> avoid = {}) {
     auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
     auto objects = tutorialobjects::load();
     if (!bubble || !bubble->text || !objects) return;
     constexpr double kMargin = 8;
     const auto& sc = AS().screen;
     const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
-    std::vector<platform::Bounds> avoid;
-    thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, avoid);
+    // What the player taps or reads, the tutorial's own layer left out, and the shop-keeper below.
+    widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, avoid);
     // He himself: his figure, whose square picture holds the bust in its lower middle, down to the
     // screen's bottom, and the cloud he stands on once it stands (the puffs of his entrance pass).
     if (objects->zaru && objects->zaru->group)
@@ -524,6 +503,29 @@ void flipOrMirror(const Value& oIn, bool flip) {
 
 // ---- Texts ----
 
+// A shown speech bubble stands clear of words floating over it (start to end): it moves to a
+// clear place, or where there is none it waits out of sight while they float, and shows again
+// unless a show or hide of its own came meanwhile.
+void stepAsideFor(const platform::DisplayObject& words, double dx, double dy, double ms) {
+    auto objects = tutorialobjects::load();
+    if (!objects) return;
+    const platform::Bounds at = words.contentBounds();
+    const std::vector<platform::Bounds> over{at, platform::Bounds::box(at.xMin + dx, at.yMin + dy, at.xMax + dx, at.yMax + dy)};
+    for (const auto& b : {objects->zaruBubble, objects->infoBubble}) {
+        auto ui = b ? b->ui() : nullptr;
+        if (!ui || !ui->isVisible() || ui->alpha() <= 0.01) continue;
+        keepBubbleClear(*ui, over);
+        const platform::Bounds box = b->bg ? b->bg->contentBounds() : ui->contentBounds();
+        if (std::none_of(over.begin(), over.end(), [&](const platform::Bounds& w) { return tutorialmacros::meet(box, w); })) continue;
+        const Value step = ui->userData()["_fadeStep"];
+        ui->setVisible(false);
+        std::weak_ptr<platform::DisplayObject> wb = ui;
+        platform::engine().timers.performWithDelay(std::max(1.0, ms), [wb, step](const Value&) {
+            if (auto u = wb.lock(); u && u->userData()["_fadeStep"] == step) u->setVisible(true);
+        });
+    }
+}
+
 void floatingText(const Value& oIn) {
     const Value o = opts(oIn);
     if (o["text"].isNil()) {
@@ -536,14 +538,21 @@ void floatingText(const Value& oIn) {
     const Where from = whereOf(o["position"]);
     const Where to = whereOf(o["target"]);
     const double sx = from.x.value_or(text->x()), sy = from.y.value_or(text->y());
+    // At its start point already, hidden: the tweens take their first values when their delay ends,
+    // before their start puts it there, and a pooled text would fly in from where it last stopped.
+    text->setPosition(sx, sy);
+    text->setAlpha(1);
     std::weak_ptr<platform::TextObject> wt = text;
     std::weak_ptr<addons::addonTutorial> we = e;
-    auto start = [wt, sx, sy](const platform::TweenablePtr&) {
-        if (auto t = wt.lock()) {
-            t->setPosition(sx, sy);
-            t->setAlpha(1);
-            t->setVisible(true);
-        }
+    const double ex0 = to.x.value_or(sx) - sx, ey0 = to.y.value_or(sy) - sy;
+    const double lasts = timeMs(o);
+    auto start = [wt, sx, sy, ex0, ey0, lasts](const platform::TweenablePtr&) {
+        auto t = wt.lock();
+        if (!t) return;
+        t->setPosition(sx, sy);
+        t->setAlpha(1);
+        t->setVisible(true);
+        stepAsideFor(*t, ex0, ey0, lasts);
     };
     auto done = [wt, we](const platform::TweenablePtr&) {
         auto t = wt.lock();

@@ -1,6 +1,7 @@
 #include "game/tutorial/tutorialmacros.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -21,6 +22,10 @@
 
 namespace tutorial::tutorialmacros {
 
+bool meet(const platform::Bounds& a, const platform::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
 using platform::tbl;
 using platform::Value;
 
@@ -34,6 +39,58 @@ Value point(double x, double y) { return tbl({{"x", x}, {"y", y}}); }
 
 void verb(const char* name, Value o) { tutorialactions::call(name, o); }
 
+// Where he stands once his entrance is over: the big cloud under him (its last scale 0.96, a little
+// below his point) and his bust in the lower middle of its square picture.
+platform::Bounds footprint(const tutorialobjects& objects, double x, double y) {
+    platform::Bounds box;
+    const auto& z = *objects.zaru;
+    if (auto it = z.clouds.find("centreBig"); it != z.clouds.end() && it->second) {
+        const double hw = it->second->width() * 0.48, hh = it->second->height() * 0.48;
+        box.add(platform::Bounds::box(x - 1 - hw, y + 20 - hh, x - 1 + hw, y + 20 + hh));
+    }
+    if (z._sprite) {
+        const double w = z._sprite->width(), h = z._sprite->height();
+        box.add(platform::Bounds::box(x - w / 4, y - h * 0.65, x + w / 4, y));
+    }
+    return box;
+}
+
+// His corner of the screen may hold the scene's own control (the nursery's exit): he rises, on his
+// cloud, to the nearest height in the lower half where he covers nothing the player taps or reads;
+// where none is, just clear of what he covered at first.
+void standClearOfControls(const tutorialobjects& objects, Placement& at) {
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    std::vector<platform::Bounds> avoid;
+    widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), objects.group.get(), screen, avoid);
+    auto covered = [&](double y) {
+        std::vector<platform::Bounds> met;
+        const auto f = footprint(objects, at.zaruX, y);
+        if (!f.empty())
+            for (const auto& a : avoid)
+                if (meet(f, a)) met.push_back(a);
+        return met;
+    };
+    const auto first = covered(at.zaruY);
+    if (first.empty()) return;
+    constexpr double kStep = 8;
+    const double top = sc.top + screen.height() / 2;
+    std::optional<double> fallback;
+    for (double y = at.zaruY - kStep; y >= top; y -= kStep) {
+        const auto met = covered(y);
+        if (met.empty()) {
+            at.zaruY = y;
+            return;
+        }
+        if (!fallback) {
+            const auto f = footprint(objects, at.zaruX, y);
+            bool clearOfFirst = true;
+            for (const auto& b : first) clearOfFirst = clearOfFirst && !meet(f, b);
+            if (clearOfFirst) fallback = y;
+        }
+    }
+    if (fallback) at.zaruY = *fallback;
+}
 
 void showMrZaru(const Value& oIn) {
     const Value o = oIn.isTable() ? oIn : tbl();
@@ -52,7 +109,7 @@ void showMrZaru(const Value& oIn) {
     bool enter = false;
     if (hidden && !busy) {
         enter = true;
-    } else if (g->x() != at.zaruX || g->y() != at.zaruY) {
+    } else if (g->x() != at.zaruX || (g->y() != at.zaruY && g->userData()["_standsFor"] != Value(at.zaruY))) {
         enter = true;
         if (busy) e = std::max(0.0, zaru.animationDoneTime - platform::engine().clock.wallSeconds() - d);
         verb("hideMrZaru", tbl({{"delay", d + e}}));
@@ -67,7 +124,22 @@ void showMrZaru(const Value& oIn) {
     const Value sequence = o["sequence"].isString() ? o["sequence"] : Value("idle");
     if (enter) {
         verb("setSequence", tbl({{"object", obj(objects->zaru)}, {"sequence", sequence}, {"delay", d + e}}));
-        verb("show", tbl({{"object", obj(objects->zaru)}, {"position", point(at.zaruX, at.zaruY)}, {"time", 0.1},
+        Value place = point(at.zaruX, at.zaruY);
+        if (o["position"].isNil()) {
+            // Judged as he comes, over the scene as it then stands; his show reads the same place.
+            const double asked = at.zaruY;
+            std::weak_ptr<tutorialobjects> wo = objects;
+            verb("wait", tbl({{"delay", d + e + 0.05}, {"fn", platform::fn([wo, at, place, asked](const platform::Args&) -> Value {
+                                  auto set = wo.lock();
+                                  if (!set || !set->zaru || !set->zaru->group) return {};
+                                  Placement p = at;
+                                  standClearOfControls(*set, p);
+                                  Value(place).set("y", p.zaruY);
+                                  set->zaru->group->userData().set("_standsFor", asked);
+                                  return {};
+                              })}}));
+        }
+        verb("show", tbl({{"object", obj(objects->zaru)}, {"position", place}, {"time", 0.1},
                           {"delay", d + e + 0.15}}));
         verb("playSound", tbl({{"sound", "pig_enters"}, {"delay", d + e + 0.12}}));
         e += zaru.playIntroSequence(d + e + 0.12);

@@ -4,6 +4,7 @@
 // bubble on screen (entering, or moving sides, only when he must), `hideMrZaru` takes them away,
 // and `showRaVudezMailTruck` plays his delivery visit in the neighbourhood.
 
+#include "platform/display/geometry.h"
 #include "platform/value/value.h"
 
 namespace tutorial::tutorialmacros {
@@ -17,5 +18,8 @@ struct Placement {
     bool left = false;
 };
 Placement placement(const platform::Value& options);
+
+// Whether two boxes share some area (touching edges do not).
+bool meet(const platform::Bounds& a, const platform::Bounds& b);
 
 }  // namespace tutorial::tutorialmacros

@@ -38,6 +38,12 @@ constexpr double kPillEnd = 16;   // the price pill's rounded end
 // it, from this fraction of the frame's width on, to its border.
 constexpr double kCreaturesFreeLeft = 0.27;
 constexpr double kCreaturesBorder = 10;
+// In the hatched box (190 high, centred): the line's centre below its top edge, the creatures'
+// height, their first row's centre and the step to the second row.
+constexpr double kHatchedLineY = 30;
+constexpr double kCreatureH = 56;
+constexpr double kCreatureRowY = -14;
+constexpr double kCreatureRowStep = 62;
 
 const char* const kPersonalities[6] = {"nerdy", "normal", "pretty", "athletic", "cute", "dark"};
 
@@ -214,15 +220,16 @@ void EggInfoPanel::build() {
     const double fitW = std::min(94.0, column - 6);
     for (const auto& t : eggList) {
         auto set = platform::display::newGroup(creatures_);
-        text(set, util::format(L("ADOPTION_HATCHED_CREATURES"), {Value(L(t + "EggType"))}), cx, -cbox->contentHeight() / 2 + 20,
-             "Andes", 22);
+        // The line clear of the box's border, the creatures in two rows below it.
+        text(set, util::format(L("ADOPTION_HATCHED_CREATURES"), {Value(L(t + "EggType"))}), cx,
+             -cbox->contentHeight() / 2 + kHatchedLineY, "Andes", 22);
         for (int k = 0; k < 6; ++k) {
             std::string id = t + "_" + kPersonalities[k];
             auto idx = art::getFrameIndex(avatarTable, id);
             auto img = platform::display::newImage(set, avatars, idx.value_or(1));
-            double s = std::min(fitW / std::max(1.0, img->contentWidth()), 66 / std::max(1.0, img->contentHeight()));
+            double s = std::min(fitW / std::max(1.0, img->contentWidth()), kCreatureH / std::max(1.0, img->contentHeight()));
             img->setScale(s, s);
-            img->setPosition(freeLeft + (k % 3 + 0.5) * column, -18 + (k / 3) * 71);
+            img->setPosition(freeLeft + (k % 3 + 0.5) * column, kCreatureRowY + (k / 3) * kCreatureRowStep);
             // a creature the player has no sticker of yet shows as a silhouette
             if (!ctx_.hasSticker || !ctx_.hasSticker(t, kPersonalities[k])) img->setFillColor(0, 0, 0, 0.2);
         }

@@ -1,5 +1,7 @@
 #include "game/uiservices/screencapture.h"
 
+#include <algorithm>
+
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
@@ -12,6 +14,7 @@
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/render/capture.h"
+#include "platform/display/textobject.h"
 #include "platform/display/content.h"
 #include "game/addons/addonTutorial.h"
 #include "game/data/models/modelSession.h"
@@ -79,7 +82,9 @@ Pass postcard() {
     p.push_back(image({"art/menus/postcard/logo_stamp.png"}, true, as.screen.right - 142 - cx, 540 - cy, 0.9));
     double ty = as.content.height - 18 - cy;
     p.push_back(text("SHARESHEET_REFERRAL_ID", true, as.screen.left + 210 - cx, ty, "Andes", 22, "left"));
-    p.push_back(text("@code", true, as.screen.left + 330 - cx, ty, "AndesExtraBold", 25, "left"));
+    Element code = text("@code", true, as.screen.left + 330 - cx, ty, "AndesExtraBold", 25, "left");
+    code.clearOfPrevious = 10;
+    p.push_back(code);
     p.push_back(text("SHARESHEET_URL", true, as.screen.right - 210 - cx, ty, "Andes", 22, "right"));
     return p;
 }
@@ -195,8 +200,25 @@ struct Capture : std::enable_shared_from_this<Capture> {
 
 std::shared_ptr<Capture> gActive;
 
-platform::DisplayObjectPtr build(const Element& e, const platform::GroupPtr& g, const platform::ImageObjectPtr& previous,
-                                 const std::string& code) {
+// Where the last character of a text's widest line ends, in its parent.
+double textEnd(const platform::TextObject& t) {
+    double widest = 0;
+    for (const auto& line : t.layout().lines) widest = std::max(widest, line.width);
+    const double left = t.x() - t.boxWidth() / 2;
+    switch (t.alignment()) {
+        case platform::text::Align::Right:
+            return t.x() + t.boxWidth() / 2;
+        case platform::text::Align::Center:
+            return left + (t.boxWidth() + widest) / 2;
+        default:
+            return left + widest;
+    }
+}
+
+}  // namespace
+
+platform::DisplayObjectPtr buildElement(const Element& e, const platform::GroupPtr& g, const platform::ImageObjectPtr& previous,
+                                        const std::string& code, const platform::TextObjectPtr& textBefore) {
     const auto& as = AS();
     double cx = as.width / 2, cy = (as.screen.top / 2 + as.content.height) / 2;
     platform::DisplayObjectPtr o;
@@ -240,10 +262,12 @@ platform::DisplayObjectPtr build(const Element& e, const platform::GroupPtr& g, 
     o->setScale(sx, sy);
     o->setRotation(e.rotation);
     o->setPosition(cx + e.x, cy + e.y);
+    if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o); t && textBefore && e.clearOfPrevious >= 0) {
+        const double from = textEnd(*textBefore) + e.clearOfPrevious, left = t->x() - t->boxWidth() / 2;
+        if (left < from) t->setX(t->x() + from - left);
+    }
     return o;
 }
-
-}  // namespace
 
 std::function<void(const std::string&, const Value&)>& openPopupHook() {
     if (!gPopup)
@@ -323,7 +347,11 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
             back->toBack();
             front->toFront();
         }
-        for (const Element& e : pass) build(e, e.front ? front : back, previous, code);
+        platform::TextObjectPtr textBefore;
+        for (const Element& e : pass) {
+            auto o = buildElement(e, e.front ? front : back, previous, code, textBefore);
+            if (auto t = std::dynamic_pointer_cast<platform::TextObject>(o)) textBefore = t;
+        }
         bool last = i + 1 == theme->layers.size();
         auto shot = platform::render::captureScreen(last);
         back->removeSelf();

@@ -33,6 +33,9 @@ struct Element {
     double size = 18;
     double x = 0, y = 0, rotation = 0, xScale = 1, yScale = 1;
     double r = 1, g = 1, b = 1, a = 1;
+    // A left-aligned text on the line of the text before it starts at least this far past that
+    // text's end (none when negative): a longer caption would otherwise run under it.
+    double clearOfPrevious = -1;
 };
 using Pass = std::vector<Element>;
 
@@ -70,6 +73,10 @@ std::function<void(const std::string& templ, const platform::Value& options)>& o
 // The themes in their order ("default" first).
 const std::vector<Theme>& themes();
 const Theme* findTheme(const std::string& name);
+// One element of a pass drawn into g, as the photo draws it ("@code" is the friend code);
+// textBefore is the pass's text drawn last (for clearOfPrevious).
+platform::DisplayObjectPtr buildElement(const Element& e, const platform::GroupPtr& g, const platform::ImageObjectPtr& previous,
+                                        const std::string& code, const platform::TextObjectPtr& textBefore = nullptr);
 // Day of the year (from 1) of a month and day in a year.
 int dayOfYear(int year, MonthDay md);
 // The theme in force on a date (year, month, day), or nothing.

@@ -19,9 +19,8 @@
 #include "game/data/models/modelEgg.h"
 #include "game/data/stats/stattables.h"
 #include "game/data/models/modelUser.h"
-#include "game/services/hudCommon.h"
+#include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
-#include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 #include "platform/native/share.h"
@@ -35,6 +34,8 @@ using platform::Value;
 // The art tool writes PNG: the hatch backdrop is the hatch dialog's picture.
 constexpr const char* kHatchBackdrop = "art/menus/hatch/bghatch.png";
 constexpr const char* kSpinner = "art/global_assets/animation/vfx_spinner.png";
+// The common strip's hatch box, and what keeps a picture's pieces apart from it.
+constexpr double kStripWidth = 620, kStripHeight = 150, kStripGap = 6;
 
 namespace {
 
@@ -82,14 +83,22 @@ Services defaults() {
     s.tell = [](const Value& answer) {
         if (!game::context()) return;
         const std::string action = answer["action"].toString("");
+        // The word stands over the screen the player shared from (a game's results, the hatch),
+        // not queued behind it, where it would come with no screen left to belong to.
+        util::frontPopups::Message m;
+        m.inFront = true;
         if (action == "failed") {
-            comps::hud::okPopup("SHARE_PICTURE_FAILED_TITLE", "SHARE_PICTURE_FAILED_BODY");
+            m.title = "SHARE_PICTURE_FAILED_TITLE";
+            m.body = "SHARE_PICTURE_FAILED_BODY";
+            util::frontPopups::open(m);
             return;
         }
         // A phone's sheet answers without files: it showed itself.
         const std::string where = savedPicture(answer["files"]);
-        if (action == "sent" && !where.empty())
-            comps::hud::okPopupText("SHARE_PICTURE_SAVED_TITLE", util::format(L("SHARE_PICTURE_SAVED_BODY"), {Value(where)}));
+        if (action != "sent" || where.empty()) return;
+        m.title = "SHARE_PICTURE_SAVED_TITLE";
+        m.bodyText = util::format(L("SHARE_PICTURE_SAVED_BODY"), {Value(where)});
+        util::frontPopups::open(m);
     };
     s.analytics = [](const std::string& e, const Value& d) {
         if (auto app = game::context()) app->AT(e, d);
@@ -111,18 +120,21 @@ platform::TextObjectPtr wrapped(const platform::GroupPtr& g, const std::string& 
     return o;
 }
 
-// The flow every picture shares, from the built picture on.
-void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view) {
+// The flow every picture shares, from the built picture on. What the picture lends (an actor, the
+// bubble) stays in it until it is written: afterSave takes it away then.
+void finish(const platform::GroupPtr& picture, const std::string& file, const std::string& message, const Value& view,
+            std::function<void()> afterSave = {}) {
     lastSlot() = picture;
     // Writing the picture takes a moment, during which no frame is drawn: it starts once the
     // loading overlay covers the screen (and 100 ms have passed), so the player sees the press
     // was heard. An overlay whose fade-in another hide cut short gives no word: a second at most.
     auto pending = std::make_shared<int>(2);
-    auto write = [picture, file, message, view, pending](bool force) {
+    auto write = [picture, file, message, view, pending, afterSave](bool force) {
         if (*pending <= 0 || (--*pending > 0 && !force)) return;
         *pending = 0;
         Services& s = services();
         bool saved = s.save(picture, file);
+        if (afterSave) afterSave();
         picture->removeSelf();
         if (lastSlot() == picture) lastSlot().reset();
         s.hideLoad();
@@ -179,8 +191,18 @@ platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr
         auto idx = art::getFrameIndex(art::loadTable(frameSheet), frameName);
         if (sheet && idx) frame = platform::display::newImage(g, sheet, *idx);
     }
-    if (!frame) frame = platform::display::newImageRect(g, "art/menus/hatch/bx_hatch_bonus.png", 620, 150);
+    if (!frame) frame = platform::display::newImageRect(g, "art/menus/hatch/bx_hatch_bonus.png", kStripWidth, kStripHeight);
     frame->setPosition(as.content.centerX, as.content.bottom - frame->contentHeight() / 2);
+    auto logo = platform::display::newImage(g, "art/splash/logo.png");
+    logo->setScale(0.43, 0.43);
+    logo->setPosition(as.content.right - logo->contentWidth() / 2, as.content.bottom - logo->contentHeight() / 2);
+    // The logo in the corner is a picture of its own: the frame's right end stops short of it
+    // instead of being covered by its corner.
+    const double logoLeft = logo->contentBounds().xMin - kStripGap;
+    if (const auto fb = frame->contentBounds(); fb.xMax > logoLeft && logoLeft > fb.xMin) {
+        frame->setScale(frame->xScale() * (logoLeft - fb.xMin) / fb.width(), frame->yScale());
+        frame->setX((fb.xMin + logoLeft) / 2);
+    }
     const double fw = frame->contentWidth();
     auto first = wrapped(g, L("REFERRAL_EMBED"), frame->x(), frame->y(), "Andes", 28, 0.8 * fw, 0.19, 0.18, 0.46);
     auto second = wrapped(g, code, frame->x(), frame->y(), "Andes-ExtraBold", 40, 0.9 * fw, 0.19, 0.18, 0.46);
@@ -197,9 +219,7 @@ platform::DisplayObjectPtr addCommonShareScreenElements(const platform::GroupPtr
         img->setPosition(as.content.left + 0.22 * img->contentWidth(), as.content.bottom - (z ? 0.45 : 0.3) * img->contentHeight());
         figure = img;
     }
-    auto logo = platform::display::newImage(g, "art/splash/logo.png");
-    logo->setScale(0.43, 0.43);
-    logo->setPosition(as.content.right - logo->contentWidth() / 2, as.content.bottom - logo->contentHeight() / 2);
+    logo->toFront();
     return figure;
 }
 
@@ -401,19 +421,21 @@ bool shareUnlocks(const Value& options) {
                                                 {"bodyTextureId", 1},
                                                 {"showGrowthStage", data::stats::stattables::getNumGrowthStages(type)},
                                                 {"nospinner", true}}));
-        // the actor stands on its origin, half its body's height below the content centre
-        actor->portraitStandAt(as.content.centerX, as.content.centerY + actor->portraitBodyHeight() / 2);
-        spinnerBehind(m->picture, as.content.centerX, as.content.centerY);
+        // The body's centre half its height below the content centre, clear of the name above,
+        // yet no lower than keeps the body whole above the strip (a tall egg); the actor stands
+        // on its origin, under the body's centre by half the body's height.
+        const double bodyHeight = actor->portraitBodyHeight();
+        const double lowest = as.content.bottom - kStripHeight - kStripGap - bodyHeight / 2;
+        const double highest = bottomOf(*name) + kStripGap + bodyHeight / 2;
+        const double centre = std::max(highest, std::min(as.content.centerY + bodyHeight / 2, lowest));
+        actor->portraitStandAt(as.content.centerX, centre + bodyHeight / 2);
+        spinnerBehind(m->picture, as.content.centerX, centre);
     }
     addCommonShareScreenElements(m->picture, "zaru", m->code);
-    // The actor goes with its picture.
-    if (actor) {
-        std::weak_ptr<data::EggPortrait> weak = actor;
-        platform::engine().timers.performWithDelay(101, [weak](const Value&) {
-            if (auto a = weak.lock()) a->portraitDestroy();
-        });
-    }
-    finish(m->picture, kUnlocks, m->message, options["view"]);
+    // The actor goes once its picture is written.
+    finish(m->picture, kUnlocks, m->message, options["view"], [actor] {
+        if (actor) actor->portraitDestroy();
+    });
     return true;
 }
 
@@ -457,14 +479,12 @@ bool shareWizardGifts(const Value& options) {
         bubble->ui()->setVisible(true);
         bubble->ui()->setAlpha(1);
     }
-    // The actor and the bubble go with their picture.
-    std::weak_ptr<data::EggPortrait> weak = actor;
-    std::weak_ptr<widgets::InfoBubble> wb = bubble;
-    platform::engine().timers.performWithDelay(101, [weak, wb](const Value&) {
-        if (auto b = wb.lock(); b && !b->removed()) b->removeSelf();
-        if (auto a = weak.lock()) a->portraitDestroy();
+    // The actor and the bubble go once their picture is written: the write waits for the loading
+    // overlay, so a timer of its own would take them away too soon.
+    finish(m->picture, kWizardGifts, m->message, options["view"], [actor, bubble] {
+        if (bubble && !bubble->removed()) bubble->removeSelf();
+        if (actor) actor->portraitDestroy();
     });
-    finish(m->picture, kWizardGifts, m->message, options["view"]);
     return true;
 }
 

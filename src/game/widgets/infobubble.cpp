@@ -11,6 +11,7 @@
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
 #include "platform/display/shapes.h"
+#include "platform/display/shown.h"
 #include "platform/render/effects.h"
 
 namespace widgets {
@@ -304,6 +305,24 @@ platform::Bounds shifted(const platform::Bounds& b, double dx, double dy) {
 }
 
 }  // namespace
+
+void InfoBubble::thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* layer, const platform::Bounds& screen,
+                     std::vector<platform::Bounds>& out) {
+    if (&o == layer || !o.isVisible() || o.alpha() <= 0.01) return;
+    const bool taps = o.hasEventListener("touch") || o.hasEventListener("tap") || o.name == "banner";
+    const bool words = o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText;
+    if (taps || words) {
+        platform::Bounds b = platform::display::shownBounds(o);
+        b = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
+                                  std::min(b.yMax, screen.yMax));
+        if (b.width() > 0 && b.height() > 0) {
+            if (taps && b.width() * b.height() >= 0.6 * screen.width() * screen.height()) out.clear();
+            else out.push_back(b);
+        }
+    }
+    if (o.isGroup())
+        for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out);
+}
 
 bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
                             const std::vector<double>& widths) {

@@ -84,6 +84,12 @@ public:
     // a place it stays where and as it was, and says so.
     bool standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
                     const std::vector<double>& widths);
+    // What a bubble keeps off: the shown box (within `screen`) of each thing below `o` a player taps
+    // (a touch or tap listener; the name banner, tapped as a piece of the HUD) and each shown word.
+    // A touchable thing over most of the screen (a scrim) takes what lies before it out of reach
+    // and is no place to avoid itself. `skip` and what it holds are left out.
+    static void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* skip, const platform::Bounds& screen,
+                                std::vector<platform::Bounds>& out);
     void recreateBoundingRect();
     void fadeIn(bool stay = false);
     void fadeOut(std::optional<double> time = std::nullopt);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/app/headless.h"
+#include "platform/app/progress.h"
 #include "platform/app/signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -361,7 +362,7 @@ bool Desktop::tick() {
     }
     const double cpu0 = processCpuMs();
     engine().stepFrame();
-    ++frames_;
+    noteProgress(++frames_, 0);
     nextFrameMs_ += frameMs;
     if (nextFrameMs_ < now) nextFrameMs_ = now + frameMs;  // fell behind: no burst of frames
     const bool drew = drawNow();
@@ -392,6 +393,10 @@ int runDesktop(const CommandLine& cl, const std::function<void()>& startGame, co
         engine().removePoller("display");
         return -1;
     }
+    openProgress();
+    struct CloseProgress {
+        ~CloseProgress() { closeProgress(); }
+    } closeAtEnd;
     engine().start();
     display::content().sendStartOrientation();
     if (startGame) startGame();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/app/progress.h"
 #include "platform/app/signals.h"
 
 #include "platform/core/engine.h"
@@ -88,6 +89,7 @@ void Headless::frame() {
     const auto started = std::chrono::steady_clock::now();
     const bool waiting = net::http().pacedPending() > 0;
     engine().stepFrame();
+    app::noteProgress(++framesRun_, stepAt_);
     if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(engine().frames.frameMs()));
 }
 
@@ -266,6 +268,8 @@ bool Headless::tapName(const std::string& name) { return tapMiddle(frontNamed(di
 bool Headless::tapMiddle(const DisplayObjectPtr& o) {
     if (!o) return false;
     const auto b = o->contentBounds();
+    // Nothing drawn yet (a button whose picture has not come, a group's bare origin): not shown.
+    if (!(b.xMin < b.xMax && b.yMin < b.yMax)) return false;
     const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
     touch(x, y, display::TouchPhase::Began);
     advance(50);
@@ -454,6 +458,7 @@ bool Headless::runScript(const Value& steps, std::string* err, int* fault) {
 }
 
 bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault) {
+    app::noteProgress(framesRun_, stepAt_ = i);
     std::string why;
     std::string action = checkStep(step, &why);
     Value v = step[action.c_str()];
@@ -525,7 +530,24 @@ bool Headless::runScriptStream(std::FILE* in, std::FILE* out) {
     size_t i = 0;
     for (int c; !app::stopRequested() && !engine().failed();) {
         line.clear();
-        while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        // A step ends at its line's end, or as soon as its record closes: a step answers on its
+        // own, whatever comes after it (a driver that writes its line break later, or never).
+        int depth = 0;
+        bool inString = false, escaped = false, closed = false;
+        while (!closed && (c = std::fgetc(in)) != EOF && c != '\n') {
+            line.push_back(static_cast<char>(c));
+            if (inString) {
+                if (escaped) escaped = false;
+                else if (c == '\\') escaped = true;
+                else if (c == '"') inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                closed = true;
+            }
+        }
         if (line.empty() && c == EOF) break;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         ++i;
@@ -619,6 +641,11 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
             return 2;
         }
     }
+    // Watched from outside: the start-up lasts until the first frame moves the line.
+    openProgress();
+    struct CloseProgress {
+        ~CloseProgress() { closeProgress(); }
+    } closeAtEnd;
     // A run that draws nothing has no use for pictures read ahead.
     if (cl.screenshot.empty() && cl.script.empty()) display::setPictureNamedListener(nullptr);
     Value steps;

@@ -122,6 +122,8 @@ private:
     void frame();
     bool tapMiddle(const DisplayObjectPtr& o);
     NetworkTime networkTime_ = NetworkTime::Held;
+    int64_t framesRun_ = 0;  // for the progress file
+    size_t stepAt_ = 0;
     double settleBoundMs_ = kSettleBoundMs;
     std::string scriptFolder_;
     double lastTilt_[3] = {0, 0, 0};

@@ -58,6 +58,39 @@ void Engine::stepFrame() {
         fn();
         if (suspended_ || !running()) return;
     }
+    auto closers = closers_;
+    for (auto& c : closers) {
+        if (c->removed) continue;
+        PollerFn fn = c->fn;
+        fn(now);
+        if (suspended_ || !running()) return;
+    }
+    std::erase_if(closers_, [](const std::shared_ptr<Poller>& c) { return c->removed; });
+}
+
+void Engine::addFrameCloser(const std::string& name, std::function<void()> fn) {
+    if (!fn) return;
+    for (auto& c : closers_)
+        if (!c->removed && c->name == name) {
+            c->fn = [f = std::move(fn)](double) { f(); };
+            return;
+        }
+    closers_.push_back(std::make_shared<Poller>(Poller{name, [f = std::move(fn)](double) { f(); }, false}));
+}
+
+bool Engine::removeFrameCloser(const std::string& name) {
+    for (auto& c : closers_)
+        if (!c->removed && c->name == name) {
+            c->removed = true;
+            return true;
+        }
+    return false;
+}
+
+bool Engine::hasFrameCloser(const std::string& name) const {
+    for (const auto& c : closers_)
+        if (!c->removed && c->name == name) return true;
+    return false;
 }
 
 void Engine::atFrameEnd(const std::string& name, std::function<void()> fn) {
@@ -145,6 +178,8 @@ void Engine::reset() {
     for (auto& p : pollers_) p->removed = true;
     pollers_.clear();
     frameEnd_.clear();
+    for (auto& c : closers_) c->removed = true;
+    closers_.clear();
     frameBase_ = 0;
     framesFromBase_ = 0;
     frameBaseFps_ = 0;

@@ -6,7 +6,8 @@
 //   3. timers.step(now);
 //   4. transitions.step(now);
 //   5. the "enterFrame" event: the frame driver's listeners, then the runtime's;
-//   6. the frame-end tasks (atFrameEnd), in the order asked.
+//   6. the frame-end tasks (atFrameEnd), in the order asked;
+//   7. the frame closers (addFrameCloser), every frame, in the order added: they see the frame whole.
 // While suspended (or after exit or a fatal error) a frame only keeps the clock.
 
 #include <cstdint>
@@ -68,6 +69,12 @@ struct Engine {
     void atFrameEnd(const std::string& name, std::function<void()> fn);
     bool hasFrameEndTask(const std::string& name) const;
 
+    // Runs fn at the close of every frame, after the frame-end tasks, until removed. A second closer
+    // of one name replaces the first; one added while the closers run starts next frame.
+    void addFrameCloser(const std::string& name, std::function<void()> fn);
+    bool removeFrameCloser(const std::string& name);
+    bool hasFrameCloser(const std::string& name) const;
+
     // A fresh engine for tests: virtual clock at 0 (the wall clock runs with it, on from the last
     // virtual reading at the next whole second, or from virtualWallStart()), no timers, transitions,
     // frame or runtime listeners, pollers; not started.
@@ -83,6 +90,7 @@ private:
     void wire();
     std::vector<std::shared_ptr<Poller>> pollers_;
     std::vector<std::pair<std::string, std::function<void()>>> frameEnd_;
+    std::vector<std::shared_ptr<Poller>> closers_;
     // Virtual frames land on exact multiples of the frame length from this base, so 30 frames
     // at 30 fps are exactly 1000 ms.
     double frameBase_ = 0;

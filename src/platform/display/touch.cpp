@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/seams.h"
+#include "platform/display/content.h"
 #include "platform/display/display.h"
 
 namespace platform::display {
@@ -40,14 +41,20 @@ bool mayHit(const Bounds& b, Point p) {
     return p.x >= b.xMin - tol && p.x <= b.xMax + tol && p.y >= b.yMin - tol && p.y <= b.yMax + tol;
 }
 
-// faded: a group above has alpha 0. What cannot be seen (hidden, or faded to alpha 0 itself or
-// through a group) takes no touch, unless it asks to be hit while invisible.
-bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out, bool faded = false) {
-    if (!o.isVisible() && !o.isHitTestable()) return false;
-    faded = faded || o.alpha() <= 0;
+// Alpha that rounds to nothing on an 8-bit screen: what is drawn fainter is not drawn.
+constexpr double kDrawnAlpha = 0.5 / 255;
+
+// alpha: the product of the alphas of the groups above o. What is not drawn (hidden, or faded
+// itself or through a group) takes no input and blocks none; an invisible leaf takes part when it
+// asks to be hit while invisible (a hit area) inside drawn groups, and a modal layer holds input
+// whatever its groups' alpha (a popup's scrim while the popup fades in or out).
+bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& out, double alpha = 1) {
+    double drawnAlpha = alpha * o.alpha();
+    bool drawn = o.isVisible() && drawnAlpha > kDrawnAlpha;
     if (o.isGroup()) {
         auto& g = static_cast<Group&>(o);
         bool isStage = g.type() == DisplayType::Stage;
+        if (!o.isVisible() && !isStage) return false;  // faded, it may still hold a modal layer
         bool any = false;
         if (const Affine* inv = g.childInverse()) {
             Point cp = inv->apply(x, y);  // in the children's space
@@ -62,7 +69,7 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
                 for (size_t i = kids.size(); i-- > 0;) {
                     DisplayObject& k = *kids[i];
                     if (!k.isGroup() && !mayHit(k.boundsInParent(), cp)) continue;
-                    if (visit(k, x, y, out, faded)) any = true;
+                    if (visit(k, x, y, out, isStage ? 1 : drawnAlpha)) any = true;
                 }
             }
         }
@@ -72,7 +79,7 @@ bool visit(DisplayObject& o, double x, double y, std::vector<DisplayObjectPtr>& 
         }
         return false;
     }
-    if (faded && !o.isHitTestable()) return false;
+    if (!drawn && !input().isModal(o) && !(o.isHitTestable() && alpha > kDrawnAlpha)) return false;
     Affine inv;
     if (!o.inverseWorld(inv)) return false;
     Point lp = inv.apply(x, y);
@@ -112,24 +119,6 @@ bool inFront(const DisplayObject& a, const DisplayObject& b) {
     return false;
 }
 
-// Offers event to each of hits with a `what` listener, front to back, until one answers true
-// (answered) or a modal object is reached: that one takes it. Null when none took it.
-DisplayObjectPtr offer(const TouchInput& in, const std::vector<DisplayObjectPtr>& hits, const char* what, Value& event,
-                       bool& answered) {
-    for (const auto& o : hits) {
-        if (o->isRemoved()) continue;
-        if (o->hasEventListener(what)) {
-            event.set("target", Value(o));
-            if (o->dispatchUntilHandled(event).truthy()) {
-                answered = true;
-                return o;
-            }
-        }
-        if (in.isModal(*o)) return o;
-    }
-    return nullptr;
-}
-
 #if HW_SEAM_CHECKS
 // "vGame/nav/bathroom": the names (or kinds) of o and the groups above it, up to the stage.
 std::string describe(const DisplayObject& o) {
@@ -154,6 +143,18 @@ std::vector<DisplayObjectPtr> hitTest(const GroupPtr& root, double x, double y) 
     hitTest(root, x, y, out);
     return out;
 }
+
+namespace {
+// What a finger that lands at (x, y) may reach: off the screen nothing is drawn, only the stage is
+// there (a finger that slides past the edge still reaches what has it).
+void inputHits(double x, double y, std::vector<DisplayObjectPtr>& out) {
+    const Content& c = content();
+    bool onScreen = x >= c.screenOriginX() && x <= c.screenOriginX() + c.actualContentWidth() && y >= c.screenOriginY() &&
+                    y <= c.screenOriginY() + c.actualContentHeight();
+    if (onScreen) hitTest(stage(), x, y, out);
+    else out.assign(1, stage());
+}
+}  // namespace
 
 TouchInput& input() {
     static TouchInput t;
@@ -199,12 +200,11 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
             return false;
         }
     }
-    if (phase == TouchPhase::Began) touches_[id] = TouchState{x, y, 0, timeMs};
+    if (phase == TouchPhase::Began) touches_[id] = std::make_shared<TouchState>(TouchState{x, y, 0, timeMs, {}, {}, {}});
     auto it = touches_.find(id);
-    if (it == touches_.end()) it = touches_.emplace(id, TouchState{x, y, 0, timeMs}).first;
-    TouchState& st = it->second;
-    st.maxMove = std::max(st.maxMove, std::hypot(x - st.xStart, y - st.yStart));
-    TouchState done = st;
+    if (it == touches_.end()) it = touches_.emplace(id, std::make_shared<TouchState>(TouchState{x, y, 0, timeMs, {}, {}, {}})).first;
+    std::shared_ptr<TouchState> finger = it->second;  // listeners may touch again
+    finger->maxMove = std::max(finger->maxMove, std::hypot(x - finger->xStart, y - finger->yStart));
     bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (ending) touches_.erase(it);
 
@@ -212,64 +212,110 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
                        {"phase", touchPhaseName(phase)},
                        {"x", x},
                        {"y", y},
-                       {"xStart", done.xStart},
-                       {"yStart", done.yStart},
+                       {"xStart", finger->xStart},
+                       {"yStart", finger->yStart},
                        {"id", static_cast<double>(id)},
                        {"time", timeMs}});
-    if (phase == TouchPhase::Began) takers_.erase(id);
     Delivery d;
     d.what = std::string("touch ") + touchPhaseName(phase);
     d.x = x;
     d.y = y;
-    bool handled = false;
-    if (auto f = focus(id)) {
-        event.set("target", Value(f));
-        handled = f->dispatchUntilHandled(event).truthy();
-        d.taker = f;  // the focus holder has the touch, whatever it answers
-        d.answered = handled;
-    } else {
-        auto root = stage();
-        hitTest(root, x, y, hits_);
-        auto hits = std::move(hits_);  // listeners may touch again
+    auto send = [&](const DisplayObjectPtr& o) {
+        event.set("target", Value(o));
+        return o->dispatchUntilHandled(event).truthy();
+    };
+    DisplayObjectPtr took;  // what has this phase
+    auto f = focus(id);
+    if (f && phase != TouchPhase::Began) {
+        // A finger a modal layer took stays the layer's: a focus taken behind it later (a scene
+        // arriving under the loading overlay) does not get that finger's moves and end.
+        auto owner = finger->owner.lock();
+        if (owner && owner != f && !owner->isRemoved() && isModal(*owner)) f.reset();
+    }
+    if (f) {
+        d.answered = send(f);
+        took = f;  // the focus holder has the touch, whatever it answers
+        if (phase == TouchPhase::Began) finger->owner = f;
+    } else if (phase == TouchPhase::Began) {
+        // The frontmost object that takes the touch or listens for its tap owns the finger.
+        inputHits(x, y, hits_);
+        auto hits = std::move(hits_);
         hits_.clear();
-        if (auto o = offer(*this, hits, "touch", event, d.answered)) {
-            handled = true;
-            d.taker = o;
+        for (const auto& o : hits) {
+            if (o->isRemoved()) continue;
+            bool listens = o->hasEventListener("touch");
+            bool answered = listens && send(o);
+            if (answered || o->hasEventListener("tap") || isModal(*o)) {
+                d.answered = answered;
+                finger->owner = o;
+                took = o;
+                break;
+            }
+            if (listens) finger->passers.push_back(o);
+        }
+    } else {
+        // What passed the finger on hears it first where it is still hit, then its owner: what
+        // lies behind that never saw it begin gets none of it.
+        hitTest(stage(), x, y, hits_);
+        auto hits = std::move(hits_);
+        hits_.clear();
+        auto hit = [&](const DisplayObjectPtr& o) { return std::find(hits.begin(), hits.end(), o) != hits.end(); };
+        for (const auto& w : finger->passers) {
+            auto p = w.lock();
+            if (!p || p->isRemoved() || !hit(p) || !p->hasEventListener("touch")) continue;
+            if (send(p)) {
+                d.answered = true;
+                took = p;
+                break;
+            }
+        }
+        auto owner = finger->owner.lock();
+        if (owner && owner->isRemoved()) owner.reset();
+        if (!took && owner) {
+            if (owner->hasEventListener("touch") && hit(owner)) d.answered = send(owner);
+            took = owner;
         }
     }
-    DisplayObjectPtr taker = d.taker.lock();
-    if (taker) takers_[id] = taker;
-    else if (auto it = takers_.find(id); it != takers_.end()) taker = it->second.lock();
-    d.taker = taker;  // what took an earlier phase still has the touch
+    d.taker = took;
+    bool handled = d.answered || (took && isModal(*took));
+    // The press is the began's: later phases may go to what passed the finger on or holds the focus
+    // (a drag layer, the pinch catcher) while the tap stays the owner's.
+    if (d.answered && took && phase == TouchPhase::Began) finger->actors.emplace_back(took, "its own listener");
     event.set("target", Value());
-    if (dispatchRuntime(std::move(d), event)) handled = true;
+    if (dispatchRuntime(std::move(d), event, finger.get())) handled = true;
 
-    if (ending) takers_.erase(id);
-    if (phase == TouchPhase::Ended && done.maxMove <= tapDistance) deliverTap(x, y, timeMs, taker);
+    if (phase == TouchPhase::Ended && finger->maxMove <= tapDistance) {
+        auto owner = finger->owner.lock();
+        deliverTap(x, y, timeMs, owner ? owner : took, *finger);
+    }
     return handled;
 }
 
-bool TouchInput::dispatchRuntime(Delivery d, Value& event) {
+bool TouchInput::dispatchRuntime(Delivery d, Value& event, TouchState* finger, bool isTap) {
     deliveries_.push_back(std::move(d));
     bool acted = runtime().dispatchEvent(event).truthy();
+    const Delivery& at = deliveries_.back();
+    std::vector<std::pair<DisplayObjectPtr, std::string>> actors;
+    if (auto t = at.taker.lock(); t && at.answered) actors.emplace_back(t, "its own listener");
+    if (acted)
+        for (const auto& [w, place] : at.claims)
+            if (auto c = w.lock()) actors.emplace_back(c, "a runtime listener at " + place);
+    if (finger && !isTap && acted && at.what == "touch began")
+        for (const auto& c : at.claims) finger->actors.push_back(c);
 #if HW_SEAM_CHECKS
     // Two handlers that both acted on one input, neither holding the other: one of them acted on
     // input that was not its own.
-    const Delivery& at = deliveries_.back();
+    auto where = [&] {
+        return at.what + " at (" + std::to_string(static_cast<long>(std::lround(at.x))) + ", " +
+               std::to_string(static_cast<long>(std::lround(at.y))) + ")";
+    };
+    bool told = false;
     if (acted) {
-        std::vector<std::pair<DisplayObjectPtr, std::string>> actors;
-        if (auto t = at.taker.lock(); t && at.answered) actors.emplace_back(t, "its own listener");
-        for (const auto& [w, place] : at.claims)
-            if (auto c = w.lock()) actors.emplace_back(c, "a runtime listener at " + place);
-        auto where = [&] {
-            return at.what + " at (" + std::to_string(static_cast<long>(std::lround(at.x))) + ", " +
-                   std::to_string(static_cast<long>(std::lround(at.y))) + ")";
-        };
         if (at.claims.empty() && !actors.empty()) {
             seams::fault(where() + " was taken by " + describe(*actors[0].first) +
                          " and acted on by a runtime listener that did not ask whether the point was its own");
+            told = true;
         } else {
-            bool told = false;
             for (size_t i = 0; i < actors.size() && !told; ++i)
                 for (size_t j = i + 1; j < actors.size() && !told; ++j)
                     if (!related(*actors[i].first, *actors[j].first)) {
@@ -279,6 +325,18 @@ bool TouchInput::dispatchRuntime(Delivery d, Value& event) {
                     }
         }
     }
+    // A tap and the touch that made it belong to one finger: handlers of each that are unrelated
+    // split one press between two objects.
+    if (finger && isTap && !told)
+        for (const auto& [tapActor, how] : actors)
+            for (const auto& [w, touchHow] : finger->actors)
+                if (auto t = w.lock(); t && !told && !related(*tapActor, *t)) {
+                    seams::fault(where() + " was acted on by " + describe(*tapActor) + " (" + how + ") and its touch by " +
+                                 describe(*t) + " (" + touchHow + "): two unrelated handlers of one press");
+                    told = true;
+                }
+#else
+    (void)isTap;
 #endif
     deliveries_.pop_back();
     return acted;
@@ -332,26 +390,29 @@ bool TouchInput::isModal(const DisplayObject& obj) const {
 
 DisplayObjectPtr TouchInput::taker() const { return deliveries_.empty() ? nullptr : deliveries_.back().taker.lock(); }
 
-bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& touchTaker) {
+bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& owner, TouchState& finger) {
     bool again = timeMs - lastTapTime_ <= tapInterval && std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * tapDistance;
     lastTaps_ = again ? lastTaps_ + 1 : 1;
     lastTapTime_ = timeMs;
     lastTapX_ = x;
     lastTapY_ = y;
     Value event = tbl({{"name", "tap"}, {"numTaps", lastTaps_}, {"x", x}, {"y", y}, {"time", timeMs}});
-    auto hits = hitTest(stage(), x, y);
     Delivery d;
     d.what = "tap";
     d.x = x;
     d.y = y;
-    d.taker = touchTaker;
-    bool handled = false;
-    if (auto o = offer(*this, hits, "tap", event, d.answered)) {
-        handled = true;
-        d.taker = o;
+    d.taker = owner;
+    bool handled = owner && isModal(*owner);
+    // The finger's owner alone: one without a tap listener drops it.
+    if (owner && !owner->isRemoved() && owner->hasEventListener("tap")) {
+        event.set("target", Value(owner));
+        d.answered = owner->dispatchUntilHandled(event).truthy();
+        handled = handled || d.answered;
+        // A modal layer holds the tap; it does not act on it, so it splits no press.
+        if (isModal(*owner)) d.answered = false;
     }
     event.set("target", Value());
-    if (dispatchRuntime(std::move(d), event)) handled = true;
+    if (dispatchRuntime(std::move(d), event, &finger, true)) handled = true;
     return handled;
 }
 
@@ -369,7 +430,6 @@ void TouchInput::reset() {
     lastTapTime_ = -1e18;
     lastTaps_ = 0;
     hits_.clear();
-    takers_.clear();
     modals_.clear();
     tapDistance = 10;
     tapInterval = 350;

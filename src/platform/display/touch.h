@@ -1,27 +1,31 @@
 #pragma once
 // Touch and key input.
 //
-// Hit test: objects under a content point, front to back. An object takes part when it is visible
-// or hit-testable (alpha does not matter); a group's children are looked at only when the group
-// takes part, and a container's only inside its box. A leaf is hit inside its box in its own frame
-// (exact under rotation and scale), circles and polygons inside their exact shape; one whose touch
-// area is Drawn only where its picture is drawn. A group counts as
-// hit when one of its children is, right after its hit children; the stage is hit everywhere and
-// comes last.
+// Hit test: objects under a content point, front to back. Only what is drawn takes part: an object
+// hidden, or faded (its alpha times its groups' rounds to nothing on screen), takes no input and
+// blocks none, nor does anything in a hidden or faded group; an invisible leaf (a hit area) takes
+// part when it is hit-testable itself, and a modal object whatever its groups' alpha. A point off
+// the screen hits only the stage. A group's children are looked at only inside a container's box.
+// A leaf is hit inside its box in its own frame (exact under rotation and scale), circles and
+// polygons inside their exact shape; one whose touch area is Drawn only where its picture is drawn.
+// A group counts as hit when one of its children is, right after its hit children; the stage is hit
+// everywhere and comes last.
 //
-// One path for every input: a touch {name = "touch", phase, x, y, xStart, yStart, id, target, time}
-// goes to the object holding the focus for its id (or for all touches) alone, even outside its
-// bounds; otherwise to each hit object with a "touch" listener, front to back, until one answers
-// true or a modal object is reached (it takes the touch whatever it answers). A touch that ends
-// within tapDistance of where it began sends "tap" {numTaps, x, y, target, time} the same way: to
-// each hit object with a "tap" listener until one answers true or a modal object is reached, so a
-// modal layer holds taps as well as touches and nothing behind it gets either. With multitouch off
-// only the first finger down is delivered until it lifts.
+// One finger, one owner: a touch that begins goes to the object holding the focus for its id (or
+// for all touches) alone, even outside its bounds; otherwise to each hit object with a "touch"
+// listener, front to back, until one answers true, or one with a "tap" listener or a modal object
+// is reached: that one owns the finger until it lifts. Only an object that answers false and has no
+// tap listener passes the finger on. The finger's later phases go to the focus holder when there is
+// one; otherwise to the objects in front of the owner that it passed (where they are still hit,
+// until one answers true), then to the owner while it is hit, or to nothing. A touch that ends
+// within tapDistance of where it began sends "tap" {numTaps, x, y, target, time} to its owner
+// alone; an owner without a tap listener drops it, it never passes on.
 //
 // The runtime "touch" and "tap" listeners run after the objects for every input (target nil). One
 // that acts on a part of the screen (a bubble, a swipe, a gesture) asks isOwnPoint before it acts:
 // it acts only on input that nothing in front of it took. Builds with seam checks report an input
-// that two unrelated handlers both acted on, naming both.
+// that two unrelated handlers both acted on, and a tap acted on by another than its touch, naming
+// both.
 
 #include <cstdint>
 #include <map>
@@ -80,10 +84,16 @@ public:
     double tapInterval = 350;  // ms between taps that count together
 
 private:
+    // A finger down now: where it began, and who has it.
     struct TouchState {
         double xStart = 0, yStart = 0, maxMove = 0, startTime = 0;
+        std::weak_ptr<DisplayObject> owner;                 // what the began made its owner, or none
+        std::vector<std::weak_ptr<DisplayObject>> passers;  // in front of the owner, they passed the began on
+        // What acted on its touches (an object's own listener, a runtime listener's claim), for the
+        // report of a tap that another acted on.
+        std::vector<std::pair<std::weak_ptr<DisplayObject>, std::string>> actors;
     };
-    std::map<int64_t, TouchState> touches_;
+    std::map<int64_t, std::shared_ptr<TouchState>> touches_;
     std::map<int64_t, bool> ignored_;  // ids refused while multitouch is off
     std::weak_ptr<DisplayObject> focusAll_;
     std::map<int64_t, std::weak_ptr<DisplayObject>> focusById_;
@@ -91,8 +101,6 @@ private:
     double lastTapTime_ = -1e18, lastTapX_ = 0, lastTapY_ = 0;
     int lastTaps_ = 0;
     std::vector<DisplayObjectPtr> hits_;
-    // What took each touch down now, for its tap.
-    std::map<int64_t, std::weak_ptr<DisplayObject>> takers_;
     // The inputs being delivered (a listener may touch again), innermost last.
     struct Delivery {
         std::string what;
@@ -104,8 +112,10 @@ private:
     std::vector<Delivery> deliveries_;
     std::vector<std::weak_ptr<DisplayObject>> modals_;
 
-    bool deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& touchTaker);
-    bool dispatchRuntime(Delivery d, Value& event);
+    bool deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& owner, TouchState& finger);
+    // Runs the runtime listeners; finger, when given, gathers what acted on its touch, or is what
+    // its tap is compared with.
+    bool dispatchRuntime(Delivery d, Value& event, TouchState* finger = nullptr, bool isTap = false);
 };
 
 TouchInput& input();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/net/net_internal.h"
 
@@ -100,6 +101,18 @@ struct Http::Impl {
 
     CURLM* multi = nullptr;
     RequestId nextId = 1;
+    // Hosts whose last request outlasted a settle and then failed for want of the network (not
+    // found, no connection, timed out): a settle does not wait for their requests, so a host that
+    // fails slowly (a name that takes seconds not to resolve, a connection that never comes) holds
+    // the frames once, not at every request. An answer from the host clears it.
+    std::set<std::string> failingHosts;
+
+    // "scheme://host:port" of a URL.
+    static std::string hostOf(const std::string& url) {
+        const size_t scheme = url.find("://");
+        const size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+        return url.substr(0, url.find_first_of("/?#", from));
+    }
     // Ordered by id, so events of one poll come out in the order the requests were made.
     std::map<RequestId, std::unique_ptr<Transfer>> live;
     bool polling = false;
@@ -240,6 +253,7 @@ struct Http::Impl {
             release(*t);
             return 0;
         }
+        if (failingHosts.count(hostOf(r.url))) t->outlasted = true;
         RequestId id = t->id;
         live.emplace(id, std::move(t));
         return id;
@@ -268,6 +282,7 @@ struct Http::Impl {
         HttpEvent ev = baseEvent(t, HttpPhase::Ended);
         CURLcode rc = t.result;
         if (rc == CURLE_OK) {
+            failingHosts.erase(hostOf(t.req.url));
             ev.body = std::move(t.body);
             return ev;
         }
@@ -287,6 +302,12 @@ struct Http::Impl {
         } else {
             ev.error = HttpError::Transport;
         }
+        if (t.outlasted && (ev.error == HttpError::Timeout || ev.error == HttpError::Unreachable || ev.error == HttpError::HostNotFound)) {
+            if (failingHosts.insert(hostOf(t.req.url)).second)
+                detail::log(LogLevel::Info, "http: " + hostOf(t.req.url) + " fails slowly; the frames no longer wait for its requests");
+        }
+        else if (ev.status > 0)
+            failingHosts.erase(hostOf(t.req.url));  // the host answered
         ev.errorText = ev.error == HttpError::Transport ? curl_easy_strerror(rc) : httpErrorText(ev.error);
         ev.errorDetail = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
         t.body.clear();

@@ -17,6 +17,14 @@ Value record(const std::string& request, int code) {
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
+// An answer that came but is refused: unreachable as a result, marked so that the game can tell a
+// refused answer from none.
+Value refused(const std::string& request) {
+    Value r = record(request, kOnlineUnreachable);
+    r.set("refusedAnswer", true);
+    return r;
+}
+
 }  // namespace
 
 bool onlineAddressAllowed(const std::string& address) {
@@ -124,19 +132,19 @@ Value OnlineLibrary::answerFromBody(const std::string& request, const std::strin
     Value answer;
     if (body.size() > settings_.maxBodyBytes || !jsonDecode(body, answer) || !answer.isTable()) {
         detail::log(LogLevel::Warning, "online: " + request + " answered with no record; refused");
-        return record(request, kOnlineUnreachable);
+        return refused(request);
     }
     const Value code = answer["resultcode"];
     if (!code.isInteger() || std::fabs(code.toNumber()) > 100000) {
         detail::log(LogLevel::Warning, "online: " + request + " answered without a whole result code; refused");
-        return record(request, kOnlineUnreachable);
+        return refused(request);
     }
     Value out = record(request, static_cast<int>(code.toNumber()));
     const Value data = answer["resultdata"];
     if (!data.isNil()) {
         if (!data.isTable()) {
             detail::log(LogLevel::Warning, "online: " + request + " answered with result data that is no record; refused");
-            return record(request, kOnlineUnreachable);
+            return refused(request);
         }
         bool cutSomething = false;
         out.set("resultdata", cut(data, 0, request, cutSomething));

@@ -132,15 +132,33 @@ void wrap(std::string_view para, const std::vector<Ch>& ch, double box, std::vec
                     segs.push_back({start, brEnd, brW});
                     start = brNext;
                 } else {
-                    // No break opportunity (a long word): cut where the next line does not start
-                    // with a closing mark or small kana, if the line has such a place.
+                    // No break opportunity (a long word): a path breaks after its last folder
+                    // separator that fits, a name without one after its last hyphen; else cut
+                    // where the next line does not start with a closing mark or small kana, if
+                    // the line has such a place.
                     size_t cut = j;
                     double cutW = w;
-                    for (size_t k = j; k > start + 1 && (noLineStart(ch[k].cp) || noLineEnd(ch[k - 1].cp)); --k) {
-                        cutW -= ch[k - 1].adv;
-                        if (!noLineStart(ch[k - 1].cp) && !noLineEnd(ch[k - 2].cp)) {
-                            cut = k - 1;
-                            break;
+                    bool atSeparator = false;
+                    for (uint32_t sep : {uint32_t('/'), uint32_t('-')}) {
+                        double lineW = w;
+                        for (size_t k = j; k > start + 1 && !atSeparator; --k) {
+                            if (ch[k - 1].cp == sep || (sep == '/' && ch[k - 1].cp == '\\')) {
+                                cut = k;
+                                cutW = lineW;
+                                atSeparator = true;
+                            }
+                            lineW -= ch[k - 1].adv;
+                        }
+                        if (atSeparator) break;
+                    }
+                    if (!atSeparator) {
+                        cutW = w;
+                        for (size_t k = j; k > start + 1 && (noLineStart(ch[k].cp) || noLineEnd(ch[k - 1].cp)); --k) {
+                            cutW -= ch[k - 1].adv;
+                            if (!noLineStart(ch[k - 1].cp) && !noLineEnd(ch[k - 2].cp)) {
+                                cut = k - 1;
+                                break;
+                            }
                         }
                     }
                     if (cut != j) w = cutW;

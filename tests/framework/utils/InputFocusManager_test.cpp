@@ -111,8 +111,13 @@ TEST_F(FocusTest, FocusRoutesTouchesToTheTargetUntilReleased) {
     EXPECT_EQ(heldTouches, 1);
     EXPECT_EQ(otherTouches, 0);
 
+    // Released, the finger stays the holder's (its end reaches nothing under it); the next finger
+    // goes where it lands.
     IFM::clearFocus(Value("me"), "qvButtonBase");
     display::input().touch(TouchPhase::Ended, 400, 400, 7);
+    EXPECT_EQ(heldTouches, 1);
+    EXPECT_EQ(otherTouches, 0);
+    display::input().touch(TouchPhase::Began, 400, 400, 8);
     EXPECT_EQ(heldTouches, 1);
     EXPECT_EQ(otherTouches, 1);
 }

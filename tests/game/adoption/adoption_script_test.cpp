@@ -134,6 +134,10 @@ TEST(SharedEggsScript, TheAdoptedEggShowsItsPanelAndTwoDaysLaterTheGoldenReferra
     const std::string referral = readAll(out / "shared_referral_egg_tree.json");
     EXPECT_NE(referral.find("referralEgg"), std::string::npos);
     EXPECT_EQ(referral.find("referralTouchCover"), std::string::npos) << "the descent is over";
+    // A tap on the golden egg without an online name asks first, under the share popup's title.
+    const std::string ask = readAll(out / "shared_referral_ask_tree.json");
+    EXPECT_NE(ask.find("Make an online profile first"), std::string::npos);
+    EXPECT_NE(ask.find("Share an egg with a friend!"), std::string::npos) << "its title ribbon";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // repair of stored records, the shake, handling and rewards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "framework/qvl1100/qvApplicationBase.h"
@@ -528,6 +529,40 @@ TEST_F(Backyard, AHatchedEggBecomesACreatureInYardOne) {
     ASSERT_TRUE(hatched.isTable());
     EXPECT_EQ(hatched["data"]["status"].isNil() ? hatched["status"] : hatched["data"]["status"], Value("hatched"));
     EXPECT_FALSE(app->manager->getEggById(id));
+}
+
+// Six eggs hatched one after another, each brought to the backyard as the hatch brings it: the
+// yard fills its two rows of three, no creature over another, and the next start lays them alike.
+TEST_F(Backyard, CreaturesHatchedOneAfterAnotherFillTheYardsRowsNoneOverAnother) {
+    for (int i = 0; i < 6; ++i) {
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        ASSERT_TRUE(enter(tbl({{"egg", Value(egg)}})));
+        run(3000);
+        app->gotoView("views.vNhood", tbl());
+        run(500);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "after a restart" : "as hatched");
+        auto s = enter();
+        ASSERT_TRUE(s);
+        run(5000);
+        ASSERT_EQ(s->critters.size(), 6u);
+        std::set<long> columns, rows;
+        for (size_t i = 0; i < s->critters.size(); ++i) {
+            const auto a = s->critters[i]->ui->contentBounds();
+            columns.insert(std::lround(s->critters[i]->x));
+            rows.insert(std::lround(s->critters[i]->y));
+            for (size_t j = i + 1; j < s->critters.size(); ++j) {
+                const auto b = s->critters[j]->ui->contentBounds();
+                EXPECT_FALSE(a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax)
+                    << s->critters[i]->data["slot"].toInt(0) << " over " << s->critters[j]->data["slot"].toInt(0);
+            }
+        }
+        EXPECT_EQ(columns.size(), 3u);
+        EXPECT_GE(rows.size(), 2u);
+        if (!pass) restart();
+    }
 }
 
 }  // namespace

@@ -229,6 +229,9 @@ TEST_F(Yards, TheThirteenthYardIsTheLast) {
     auto s = enter();
     run(500);
     ASSERT_TRUE(s->bnBuyYard);
+    // The button stands at the row's end, off the screen until the last yard is in view.
+    s->goToYard(s->numYards());
+    run(1500);
     press(s->bnBuyYard);
     buyInPopup();
     EXPECT_EQ(s->numYards(), 13);

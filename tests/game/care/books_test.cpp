@@ -11,6 +11,7 @@
 #include "game/uiservices/replays.h"
 #include "game/views/collections/vEggStats.h"
 #include "game/views/collections/vScrapbook.h"
+#include "platform/display/dump.h"
 #include "platform/display/textobject.h"
 
 namespace testcare {
@@ -110,6 +111,22 @@ TEST_F(Books, TheScrapbookListsEveryTypeWithItsEggsNewestFirst) {
 
 // The type the last collection named bounces its mark in once its row is in view, and the setting
 // clears then; another type with a collected sticker shows its mark at once.
+// Fault mended: one side frame stopped short of the screen's bottom while the other reached it;
+// both now run from the same top to the bottom, one each side of the window.
+TEST_F(Books, TheScrapbooksSideFramesBothReachTheScreensBottom) {
+    auto s = scrapbook();
+    ASSERT_TRUE(s && s->group());
+    auto left = platform::display::findByName(s->group(), "sideLeft");
+    auto right = platform::display::findByName(s->group(), "sideRight");
+    ASSERT_TRUE(left && right);
+    const auto l = left->contentBounds(), r = right->contentBounds();
+    EXPECT_DOUBLE_EQ(l.yMin, r.yMin);
+    EXPECT_GE(l.yMax, AS().screen.bottom - 0.5);
+    EXPECT_GE(r.yMax, AS().screen.bottom - 0.5);
+    EXPECT_LT(l.xMax, AS().content.centerX);
+    EXPECT_GT(r.xMin, AS().content.centerX);
+}
+
 TEST_F(Books, TheNamedTypesMarkWaitsUntilItsRowIsInView) {
     user()->setStickerState(tbl({{"eggtype", "golden"}}), 2);
     user()->setStickerState(tbl({{"eggtype", "coral"}}), 2);  // names coral

@@ -21,6 +21,8 @@
 #include "game/data/stats/statengine.h"
 #include "game/views/care/vDeadEgg.h"
 #include "game/views/care/vGameCare.h"
+#include "game/util/textBox.h"
+#include "game/widgets/infobubble.h"
 #include "game/data/shell.h"
 #include "platform/core/runtime.h"
 
@@ -267,6 +269,36 @@ TEST_F(Gauges, TheFunnelShowsTheReadyButtonAndPressingGrowSendsForcegrow) {
     EXPECT_EQ(readyHatch.count, 1);
     EXPECT_TRUE(h->hatchButton->isVisible());
     h->destroy();
+}
+
+// A tap on the meters of the care scene shows their tooltip on the screen whole, its first line
+// too, in the languages whose texts are longest.
+TEST_F(Gauges, TheMetersTooltipStandsWithinTheScreen) {
+    for (const char* language : {"en", "de", "fr", "pt"}) {
+        SCOPED_TRACE(language);
+        util::l10n::setLanguage(language);
+        auto s = open();
+        ASSERT_TRUE(s && s->care);
+        auto f = s->care->funnel();
+        ASSERT_TRUE(f && f->infobubble && f->meterEnergy);
+        const auto meter = f->meterEnergy->group()->contentBounds();
+        tap((meter.xMin + meter.xMax) / 2, (meter.yMin + meter.yMax) / 2);
+        run(600);
+        auto ui = f->infobubble->ui();
+        ASSERT_TRUE(ui && ui->isVisible());
+        EXPECT_GT(ui->alpha(), 0.9);
+        const auto& sc = AS().screen;
+        for (const auto& part : {f->infobubble->bg->contentBounds(), f->infobubble->tip->contentBounds(),
+                                 f->infobubble->text->group()->contentBounds()}) {
+            EXPECT_GE(part.yMin, sc.top);
+            EXPECT_LE(part.yMax, sc.bottom);
+            EXPECT_GE(part.xMin, sc.left);
+            EXPECT_LE(part.xMax, sc.right);
+        }
+        EXPECT_EQ(f->infobubble->text->text, L("CARE_METER_TOOLTIP_01") + "\n\n" + L("CARE_METER_TOOLTIP_02"));
+
+    }
+    util::l10n::setLanguage("en");
 }
 
 TEST_F(Gauges, TheSpinnerShowsOneRingLowTwoHigh) {

@@ -264,6 +264,52 @@ TEST_F(PigWizards, TheCeremonyPresentsAndCollectsEachCompletedBadgeOnce) {
     platform::runtime().removeEventListener(id);
 }
 
+// A tap on the waiting wizard opens his first page: while his bust speaks at the screen's edge the
+// figure at the house fades away (its hat stood over the page's box); he comes back to fly off.
+TEST_F(PigWizards, TheFigureAtTheHouseStepsAsideWhileHisBustSpeaks) {
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    auto s = nhood();
+    ASSERT_TRUE(s && pw().pigwizard);
+    run(2500);  // landed
+    auto figure = pw().pigwizard;
+    EXPECT_EQ(figure->alpha(), 1);
+    const auto b = figure->contentBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    run(400);
+    ASSERT_TRUE(pw().popup) << "the tap on the figure opened the page";
+    EXPECT_EQ(figure->alpha(), 0) << "no second wizard behind the page";
+    {
+        // His bust stands in front of the box's left end, none of him past the screen's edge and
+        // clear of the page's words, once the page stands open.
+        run(1000);
+        platform::DisplayObjectPtr bust, box, words;
+        for (const auto& c : pw().popup->children()) {
+            if (c->name == "icon") bust = c;
+            if (c->name == "background") box = c;
+            if (c->name == "body") words = c;
+        }
+        ASSERT_TRUE(bust && box && words);
+        const auto bb = bust->contentBounds(), xb = box->contentBounds(), wb = words->contentBounds();
+        const auto& as = AS();
+        EXPECT_GE(bb.xMin, as.screen.left);
+        EXPECT_GE(bb.yMin, as.screen.top);
+        EXPECT_LT(bb.xMin, xb.xMin) << "he stands at the box's left end";
+        EXPECT_LE(bb.xMax, wb.xMin) << "clear of the words";
+        EXPECT_GT(bust->index(), box->index()) << "in front of the box";
+    }
+    press("cancel");
+    run(400);
+    ASSERT_TRUE(pw().popup) << "the decline page";
+    EXPECT_EQ(figure->alpha(), 0);
+    press("ok");
+    run(100);
+    EXPECT_FALSE(pw().popup);
+    EXPECT_EQ(figure->alpha(), 1) << "seen again as he flies off";
+    EXPECT_FALSE(figure->isRemoved());
+    run(3000);
+    EXPECT_TRUE(figure->isRemoved()) << "gone beyond the corner";
+}
+
 // The ceremony lends the share button to each badge's page (a picture of that badge and its
 // rewards) and takes it back to the tutorial layer after; the page buttons wait for the wipe, and
 // the settings shelf fades out under the background and back after it.

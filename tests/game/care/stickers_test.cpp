@@ -349,5 +349,34 @@ TEST_F(Stickers, SwipesTurnOnePageAtATime) {
     EXPECT_EQ(b->currentPage, last);
 }
 
+// The orange arrow at the corner turns the page as a swipe does, one page a tap; the last page has
+// none, and a tap while a page turns adds no second turn.
+TEST_F(Stickers, TheArrowAtTheCornerTurnsThePage) {
+    auto b = book(data::stats::stattables::eggCosts()[1]["eggtype"].toString());
+    ASSERT_TRUE(b);
+    const int first = b->currentPage;
+    EXPECT_EQ(first, 1);
+    ASSERT_LT(first, vStickerbook::kPages);
+    auto arrowOf = [&](int p) -> platform::DisplayObjectPtr { return b->isLoaded(p) ? b->pages[p].turnHint : nullptr; };
+    auto tap = [&](const platform::Point& at) {
+        touch(platform::display::TouchPhase::Began, at.x, at.y);
+        touch(platform::display::TouchPhase::Ended, at.x, at.y);
+    };
+    ASSERT_TRUE(arrowOf(first));
+    const platform::Point at = centre(arrowOf(first));
+    tap(at);
+    tap(at);  // while the page turns
+    run(800);
+    EXPECT_EQ(b->currentPage, first + 1) << "one page for a tap, none for the tap during the turn";
+    tap(centre(arrowOf(first + 1)));
+    run(800);
+    EXPECT_EQ(b->currentPage, first + 2);
+
+    auto last = book("coral");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->currentPage, vStickerbook::kPages);
+    EXPECT_FALSE(last->pages[vStickerbook::kPages].turnHint) << "no arrow where no page follows";
+}
+
 }  // namespace
 }  // namespace testcare

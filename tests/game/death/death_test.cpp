@@ -24,6 +24,7 @@
 #include "game/views/nhood/vBackyard.h"
 #include "game/views/care/vDeadEgg.h"
 #include "game/views/nursery/vGraveyard.h"
+#include "game/util/l10n.h"
 #include "game/widgets/button.h"
 #include "platform/app/services.h"
 #include "platform/display/dump.h"
@@ -629,6 +630,31 @@ TEST_F(GraveyardTest, AnEpitaphStaysTheSameOnLaterVisitsAndShowsTheDayOfDeath) {
     EXPECT_EQ(death::epitaphKey(Value(11)), "DEATH_GRAVEYARD_EPITAPH_EXPIRE");
     EXPECT_EQ(death::epitaphKey(Value(1)), "DEATH_GRAVEYARD_EPITAPH_RIP");
     for (const Value& bad : {Value(0), Value(13), Value(2.5), Value("3")}) EXPECT_EQ(death::epitaphKey(bad), "");
+}
+
+// The confirm button rises 25 points when the first tap opens it: every epitaph, in the
+// languages whose texts run longest, stays clear of it and under the name.
+TEST_F(GraveyardTest, TheOpenConfirmButtonLeavesEveryEpitaphReadable) {
+    auto lost = lostEgg(1, "Nutmeg");
+    user()->data.set("charms", 100);
+    for (const char* lang : {"en", "de", "fr", "pt"}) {
+        util::l10n::setLanguage(lang);
+        for (int k = 1; k <= 12; ++k) {
+            SCOPED_TRACE(std::string(lang) + " epitaph " + std::to_string(k));
+            died()[lost->_id].set("epitaph", k);
+            auto v = enterGraveyard();
+            ASSERT_TRUE(v && v->resurrectButton && v->epitaphText && v->nameText);
+            tapOn(*v->resurrectButton->btnClosed);
+            run(300);
+            ASSERT_EQ(v->resurrectButton->state, "open");
+            const auto text = v->epitaphText->contentBounds(), open = v->resurrectButton->btnOpen->contentBounds();
+            const auto name = v->nameText->contentBounds();
+            EXPECT_FALSE(v->epitaphText->text().empty());
+            EXPECT_LT(text.yMax, open.yMin) << v->epitaphText->text();
+            EXPECT_GT(text.yMin, name.yMax) << v->epitaphText->text();
+        }
+    }
+    util::l10n::setLanguage("en");
 }
 
 TEST_F(GraveyardTest, AResurrectedSharedEggIsDeletedOnlineAndAFailedDeleteWaitsForTheRetry) {

@@ -2,6 +2,7 @@
 
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
+#include "game/services/frontPopups.h"
 #include "game/widgets/popups/base.h"
 
 using namespace testdialogs;
@@ -50,4 +51,37 @@ TEST_F(AppFixture, AFingerOnADialogsBodyReachesNothingBehindIt) {
     EXPECT_EQ(touches, 0);
     EXPECT_FALSE(d->destroyed()) << "the body is no button";
     behind->removeSelf();
+}
+
+// A word about the screen under it (where a shared picture went) opens at once in front of a
+// dialog, as over the hatch; the back key closes it first, and a popup that waits in the queue
+// keeps waiting for the dialog instead of opening as the word closes.
+TEST_F(AppFixture, AWordInFrontOfADialogOpensAtOnceAndClosesFirst) {
+    auto under = comps::dialogOf(addons::addonDialog::openDialog(tbl({{"title", "under"}, {"buttons", platform::arr({})}})).dialog);
+    ASSERT_TRUE(under);
+    run(600);
+    auto queued = popups::openTemplate("Ok", tbl({{"title", tbl({{"text", "queued"}})}}));
+    ASSERT_TRUE(queued);
+    util::frontPopups::Message m;
+    m.title = "SHARE_PICTURE_SAVED_TITLE";
+    m.bodyText = "/a/path/picture.png";
+    m.inFront = true;
+    util::frontPopups::open(m);
+    run(600);
+    auto word = popups::frontPopup();
+    ASSERT_TRUE(word && word != queued) << "the word waits in the queue";
+    EXPECT_EQ(word->parent(), popups::activeLayer());
+    EXPECT_GT(word->index(), under->ui->index()) << "drawn in front of the dialog";
+    EXPECT_EQ(queued->parent(), popups::queueLayer());
+    backKey();
+    run(600);
+    EXPECT_FALSE(word->parent()) << "the back key closes the word first";
+    EXPECT_FALSE(under->destroyed()) << "and leaves the dialog";
+    EXPECT_EQ(queued->parent(), popups::queueLayer()) << "the queued popup opened over the dialog";
+    backKey();
+    run(600);
+    EXPECT_TRUE(under->destroyed());
+    EXPECT_EQ(popups::getActivePopup(), queued) << "the queue goes on once the dialog closed";
+    backKey();
+    run(600);
 }

@@ -2,6 +2,7 @@
 // first), the made-up lines that fill it to five, the peers' values shown as plain text, the take
 // button only with the general subtitle, the hatch dialog after an egg hatched elsewhere, and the
 // take button's connection probe against a server of the test's own on 127.0.0.1.
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/dialogs/app_fixture.h"
 
 #include <chrono>
@@ -130,18 +131,35 @@ TEST_F(FeedTest, TheTakeButtonComesWithTheGeneralSubtitleAndAHatchedEggOpensTheH
         ASSERT_TRUE(d->built);
         EXPECT_EQ(d->takeButton != nullptr, !back);
         EXPECT_FALSE(egg->data["playerNotSeenFeed"].truthy()) << "the flag is cleared";
+        if (d->takeButton) {
+            // Fault mended: on the frame's corner the button lay over the report; it stands under
+            // the frame, on the screen, at its right end.
+            const auto t = d->takeButton->contentBounds(), f = d->background->contentBounds();
+            EXPECT_GE(t.yMin, f.yMax) << "under the report's frame";
+            EXPECT_LE(t.yMax, AS().screen.bottom);
+            EXPECT_LE(t.xMax, f.xMax);
+            EXPECT_GT(t.xMin, (f.xMin + f.xMax) / 2) << "at its right end";
+        }
         d->destroy();
     }
-    egg->data.set("MultiplayerHatch", true);
-    auto d = dialogEggActivityFeed::open(egg);
-    run(100);
-    tap(40, 600);  // on the dimming rectangle, away from the list and the picture
-    run(100);
-    EXPECT_TRUE(d->destroyed());
-    auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
-    EXPECT_TRUE(hatch) << "closing the report of an egg hatched elsewhere opens the hatch dialog";
-    if (hatch) addons::addonDialog::closeDialog(Value(hatch->id));
-    run(200);
+    // Closed by a tap on the dimming rectangle (away from the list and the picture) or by the back
+    // key: the report is outside the dialog stack, and the key must not pass it to the scene under it.
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "tap on the dimming");
+        egg->data.set("MultiplayerHatch", true);
+        auto d = dialogEggActivityFeed::open(egg);
+        run(100);
+        const auto view = app->currentView;
+        if (byBackKey) backKey();
+        else tap(40, 600);
+        run(100);
+        EXPECT_TRUE(d->destroyed());
+        EXPECT_EQ(app->currentView, view) << "the scene under the report stays";
+        auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
+        EXPECT_TRUE(hatch) << "closing the report of an egg hatched elsewhere opens the hatch dialog";
+        if (hatch) addons::addonDialog::closeDialog(Value(hatch->id));
+        run(200);
+    }
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The grow dialog as the stat engine opens it on "forcegrow": the previous stage drawn until the
 // explosion while the egg's record and its saved file hold the new one, the back key and early
-// presses doing nothing, and the finish paying the completed stage's reward through the house once
-// the tutorial is done.
+// presses doing nothing, and the completed stage's reward paid through the house once the tutorial
+// is done, with the growth itself (the continue pays nothing more).
 #include "game/dialogs/app_fixture.h"
 
 #include <functional>
@@ -46,7 +46,7 @@ struct GrowDialogTest : AppFixture {
 
 }  // namespace
 
-TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
+TEST_F(GrowDialogTest, ReplaysTheStageThePaymentCameWithTheGrowth) {
     listen();
     for (bool tutorialDone : {true, false}) {
         SCOPED_TRACE(tutorialDone ? "tutorial done" : "during the tutorial");
@@ -64,6 +64,8 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
         const double coins = user()->getCoins();
 
         platform::runtime().dispatchEvent(tbl({{"name", "forcegrow"}, {"id", egg->_id}}));
+        // The coins come with the growth, before the dialog's show: a kill on it keeps both.
+        EXPECT_DOUBLE_EQ(user()->getCoins(), tutorialDone ? coins + 2 * reward : coins);
         auto d = grow();
         ASSERT_TRUE(d);
         EXPECT_EQ(d->originalGrowthStage, before + 1);
@@ -99,7 +101,7 @@ TEST_F(GrowDialogTest, ReplaysTheStageAndPaysTheCompletedStageOnContinue) {
         EXPECT_EQ(finishedEvent["eggid"], Value(egg->_id));
         EXPECT_FALSE(paused());
         EXPECT_EQ(data::models::appSession()["egg"].as<data::models::modelEgg>(), egg);
-        EXPECT_DOUBLE_EQ(user()->getCoins(), tutorialDone ? coins + 2 * reward : coins);
+        EXPECT_DOUBLE_EQ(user()->getCoins(), tutorialDone ? coins + 2 * reward : coins) << "continue pays nothing more";
         if (tutorialDone) {
             // The payment reaches the saved game.
             app->manager->saveAll();

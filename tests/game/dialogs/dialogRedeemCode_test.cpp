@@ -132,7 +132,7 @@ TEST_F(RedeemCodeTest, ATapOnThePanelLowersTheFieldAndTheKeyboardGoes) {
     EXPECT_LT(title->contentBounds().yMin, 0);
     EXPECT_DOUBLE_EQ(title->alpha(), 0);
     auto b = d->dbg->contentBounds();
-    tap(b.xMin + 40, b.yMin + 40);
+    tap(b.xMin + 40, std::max(b.yMin, 0.0) + 40);  // on the part of the panel on the screen
     run(400);
     EXPECT_DOUBLE_EQ(title->alpha(), 1);
     EXPECT_GE(title->contentBounds().yMin, 0);

@@ -152,3 +152,25 @@ TEST_F(RewardDialogTest, TheBackKeyDuringTheShowerExitsWithoutPaying) {
     EXPECT_EQ(keys, (std::vector<std::string>{"exitminigame"}));
     EXPECT_TRUE(host->paid.empty());
 }
+
+// A field's amount stands right of its icon and inside its background, shrunk when it is long
+// ("1,200" ran over the coin and the bag); a short one keeps its size.
+TEST_F(RewardDialogTest, TheMinigameEndsAmountsStandClearOfTheirIcons) {
+    auto d = open<dialogMinigameEnd>("dialogMinigameEnd", tbl({{"coinAmount", 0}}));
+    ASSERT_TRUE(d);
+    auto coin = d->createTextField("art/global_assets/icon/icon_coin.png");
+    auto bag = d->createTextField("art/menus/bbank.png", "", 0.65);
+    coin->ui->setPosition(480, 250);
+    bag->ui->setPosition(480, 400);
+    for (double amount : {7.0, 1200.0, 100000000.0})
+        for (const auto& f : {coin, bag}) {
+            SCOPED_TRACE(amount);
+            d->setGrpText(*f, amount);
+            const auto text = f->text->contentBounds(), icon = f->icon->contentBounds(), back = f->back->contentBounds();
+            EXPECT_GE(text.xMin, icon.xMax) << "the amount is clear of the icon";
+            EXPECT_LE(text.xMax, back.xMax);
+            if (amount < 10) {
+                EXPECT_DOUBLE_EQ(f->text->xScale(), 1);
+            }
+        }
+}

@@ -1,5 +1,5 @@
-// The sign-up's client side: OK sends the form's values; a refused name comes back as the form
-// again with the rest kept; success records the online name; Cancel sends nothing.
+// The sign-up's client side: OK sends the form's values; a refused name says why, then comes back
+// as the form again with the rest kept; success records the online name; Cancel sends nothing.
 #include "game/dialogs/app_fixture.h"
 
 #include "game/comps/dialogs/dialogSocialRegistration.h"
@@ -7,6 +7,8 @@
 #include "game/online/sharedEggs.h"
 #include "game/data/nestara.h"
 #include "game/addons/stubMatLibrary.h"
+#include "game/util/l10n.h"
+#include "game/widgets/popups/base.h"
 #include "support/online_test_library.h"
 
 using namespace testdialogs;
@@ -71,6 +73,14 @@ TEST_F(RegistrationTest, ARefusedNameReopensTheFormWithTheRestKept) {
         EXPECT_EQ(line.find("mum@home.org"), std::string::npos) << line;
         EXPECT_EQ(line.find("QUOKKAXY"), std::string::npos) << line;
     }
+    // The code's dialog says why first; its OK brings the form back.
+    EXPECT_FALSE(form());
+    auto why = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->args["title"]["text"].toString(""), L("nestaraProfileAlreadyInUseDialogTitle"));
+    EXPECT_EQ(why->args["body"]["text"].toString(""), L("nestaraProfileAlreadyInUseDialogBody"));
+    tapOn(*why->button("ok"));
+    run(600);
     auto again = form();
     ASSERT_TRUE(again && again != d);
     EXPECT_TRUE(again->txtUsername->userData()["hasDefaultText"].truthy()) << "the refused name is gone";

@@ -14,6 +14,9 @@
 #include "game/data/tuning/balancing.h"
 #include "platform/native/gamenetwork.h"
 #include "game/vfx/partrisingblob.h"
+#include "game/comps/hud/shelfServices.h"
+#include "game/data/eggs/eggmanager.h"
+#include "platform/core/runtime.h"
 #include "game/widgets/button.h"
 
 namespace {
@@ -264,6 +267,38 @@ TEST_F(TitleExtras, TheTitleSignsInToTheGameNetworkOnlyForAPlayerPastTheTutorial
         platform::engine().stepFrames(20);
         EXPECT_EQ(net->inits, done ? 1 : 0);
         platform::native::setGameNetwork(nullptr);
+        app->destroy();
+        TearDown();
+        SetUp();
+    }
+}
+
+// Past the tutorial, a title tap on the fourth start asks for a rating: the Google Play build's own
+// visit there, the plain one elsewhere; the visit is the wizard's answer to the event.
+TEST_F(TitleExtras, TheRatingAskOfAGooglePlayBuildIsItsOwnEvent) {
+    for (bool google : {false, true}) {
+        SCOPED_TRACE(google);
+        auto& services = data::shelfmenu::services();
+        const auto keep = services.isGooglePlay;
+        services.isGooglePlay = [google] { return google; };
+        auto app = start(true, "", [](game::Application& a) {
+            a.manager->sessionUser()->sess("tutAll", "done");
+            a.manager->setLSItem("runs", 3);
+        });
+        auto t = title(app);
+        ASSERT_TRUE(t);
+        std::vector<std::string> heard;
+        std::vector<platform::ListenerId> ids;
+        for (const char* e : {"evtRateUs", "evtRateUsGoogle"})
+            ids.push_back(platform::runtime().addEventListener(e, [&heard, e](const Value&) -> Value {
+                heard.push_back(e);
+                return {};
+            }));
+        t->onPlayTouch();
+        platform::engine().stepFrames(150);
+        EXPECT_EQ(heard, (std::vector<std::string>{google ? "evtRateUsGoogle" : "evtRateUs"}));
+        for (auto id : ids) platform::runtime().removeEventListener(id);
+        services.isGooglePlay = keep;
         app->destroy();
         TearDown();
         SetUp();

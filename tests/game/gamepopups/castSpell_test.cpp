@@ -4,6 +4,7 @@
 
 #include "game/online/sharedEggs.h"
 #include "game/popups/castSpell.h"
+#include "platform/widgets/pickerwheel.h"
 #include "gamepopups_fixture.h"
 #include "support/online_test_library.h"
 
@@ -145,6 +146,33 @@ TEST_F(SpellTest, OneWheelAtATimeAndTheBoxShowsItsChoice) {
     run(50);
     EXPECT_EQ(popups::castSpell::greeting(), 1);
     EXPECT_EQ(popups::castSpell::message(), 1);
+    backKey();
+    run(300);
+}
+
+// Each box's wheel opens within the popup's frame, the short greeting box's too (centred on it, the
+// wheel ran out over the frame's left edge).
+TEST_F(SpellTest, EachWheelOpensWithinThePopupsFrame) {
+    openSpell("a");
+    auto p = popups::castSpell::current();
+    ASSERT_TRUE(p);
+    auto sel = std::static_pointer_cast<platform::Group>(p->childNamed("selected"));
+    auto bg = p->childNamed("background");
+    ASSERT_TRUE(sel && bg);
+    for (const char* box : {"greeting", "message"}) {
+        SCOPED_TRACE(box);
+        tapOn(*popups::child(*sel, box));
+        run(50);
+        std::shared_ptr<platform::widgets::PickerWheel> open;
+        for (const auto& c : p->children())
+            if (auto w = std::dynamic_pointer_cast<platform::widgets::PickerWheel>(c); w && w->isVisible()) open = w;
+        ASSERT_TRUE(open);
+        const auto frame = bg->contentBounds(), wheel = open->contentBounds();
+        EXPECT_GE(wheel.xMin, frame.xMin + 15);
+        EXPECT_LE(wheel.xMax, frame.xMax - 15);
+        EXPECT_GE(wheel.yMin, frame.yMin + 15);
+        EXPECT_LE(wheel.yMax, frame.yMax - 15);
+    }
     backKey();
     run(300);
 }

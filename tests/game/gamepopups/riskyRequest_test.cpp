@@ -59,6 +59,7 @@ struct RiskyTest : GamePopupsFixture {
         EXPECT_DOUBLE_EQ(s->actor->y, y);
         EXPECT_DOUBLE_EQ(s->actor->ui->xScale(), sx);
         EXPECT_FALSE(s->actor->canRestoreStatusVisuals) << "status visuals shown again";
+        EXPECT_TRUE(s->actor->requestImage.expired()) << "the eyes no longer look for the request's picture";
     }
 };
 
@@ -174,9 +175,22 @@ TEST_F(RiskyTest, TheCareSceneOpensItFromTheRequestBubbleAndARefusalDismissesThe
     auto p = popups::riskyRequest::current();
     ASSERT_TRUE(p) << "opened by the bubble's tap";
     ASSERT_EQ(popups::getActivePopup(), p) << "open, not queued";
+    // The egg's risky-request face looks at the request's picture in the popup.
+    auto picture = p->childNamed("requestImage");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(s->actor->requestImage.lock(), picture);
+    // The face of a risky request (the mood table's "expRequestRisky" tracks "requestImage").
+    s->actor->setMood("expRequestRisky");
+    run(100);
+    const Value looked = s->actor->eyes->trackingTarget;
+    ASSERT_TRUE(looked.isTable());
+    const auto at = picture->localToContent(0, 0);
+    EXPECT_NEAR(looked["x"].toNumber(0), at.x, 0.5);
+    EXPECT_NEAR(looked["y"].toNumber(0), at.y, 0.5);
     tapOn(*p->button("cancel"));
     run(600);
     EXPECT_EQ(s->gamelayer->indexOf(s->actor.get()) > 0, true) << "the egg is back in the scene";
+    EXPECT_TRUE(s->actor->requestImage.expired());
     EXPECT_NE(s->egg->getActiveRequest()["kind"].toString(), "riskyrequest") << "a refused request is dismissed";
 }
 

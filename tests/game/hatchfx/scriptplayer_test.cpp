@@ -220,6 +220,38 @@ TEST_F(ScriptPlayerTest, AScriptThatThrowsIsLoggedByNameAndItsTimerStops) {
     EXPECT_EQ(done.size(), 1u);
 }
 
+TEST_F(ScriptPlayerTest, APropertyWaitEndsOnAnyValueButNilOrFalseReadAtEachTick) {
+    // The table is the creator's; display code sets its key between ticks.
+    Value flags = platform::tbl({{"ready", true}});
+    bool stop = false;
+    auto p = scriptplayer::create({[&](Value a) -> Script {
+        co_await tw::WaitUntilPropertyTrue(a, flags, Value("ready"));  // already true: no yield
+        mark("ready");
+        co_await tw::WaitUntilPropertyTrue(a, flags, Value("shown"));
+        mark("shown");
+        auto r = co_await tw::WaitUntilPropertyTrue(a, flags, Value("never"), {[&] { return stop; }});
+        if (r.updated) mark("updated");
+        co_await tw::WaitUntilPropertyTrue(a, flags, Value("after"));
+        mark("after");  // never: the player is destroyed while it waits
+    }});
+    frames(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"ready@20"}));
+    flags.set("shown", false);  // false is no value yet
+    frames(1);
+    EXPECT_EQ(done.size(), 1u);
+    flags.set("shown", 0);  // any other value counts, 0 too
+    frames(1);
+    EXPECT_EQ(done.back(), "shown@60");
+    stop = true;
+    frames(1);
+    EXPECT_EQ(done.back(), "updated@80");
+    p->destroy();
+    flags.set("after", true);
+    frames(2);
+    EXPECT_EQ(done.size(), 3u);
+    EXPECT_TRUE(p->finished());
+}
+
 TEST_F(ScriptPlayerTest, APlayerWithoutArgumentsMakesItsOwnRecordAndPollsEvery20ms) {
     auto p = scriptplayer::create({[this](Value a) -> Script {
         mark("start");

@@ -19,6 +19,7 @@
 #include "game/views/online/vNestaraCentral.h"
 #include "platform/display/touch.h"
 #include "platform/net/http.h"
+#include "support/online_test_library.h"
 
 namespace {
 
@@ -232,8 +233,10 @@ TEST_F(HubScene, TheStationAsksAPlayerWithoutAnOnlineNameToSignUp) {
     EXPECT_EQ(app->getCurrentView()->name, "vNestaraCentral") << "no train, no browser";
 }
 
-// Entering for the sign-up: what comes after it is kept for the sign-up and forgotten when the hub goes.
+// Entering for the sign-up with an online world that answers: what comes after it is kept for the
+// sign-up and forgotten when the hub goes.
 TEST_F(HubScene, EnteringForTheSignUpKeepsWhatComesAfterUntilTheHubGoes) {
+    testonline::answer([](const char*, const Value&) -> Value { return tbl({{"resultcode", 0}, {"resultdata", tbl({})}}); });
     struct Case {
         const char* what;
         Value options;
@@ -265,6 +268,32 @@ TEST_F(HubScene, EnteringForTheSignUpKeepsWhatComesAfterUntilTheHubGoes) {
         EXPECT_TRUE(app->session["postRegistrationEvent"].isNil());
         EXPECT_TRUE(app->session["nextViewAfterRegistration"].isNil());
     }
+    testonline::answer(nullptr);
+}
+
+// With no online world the gate's sign-up never shows: "Nestara is closed" is the first thing in
+// front of the hub, and its OK leads back.
+TEST_F(HubScene, EnteringForTheSignUpWithNestaraClosedShowsOnlyTheClosedAnswer) {
+    ASSERT_FALSE(testonline::current());
+    user()->data["nestara"].set("userName", "");
+    app->gotoView("views.vNhood");
+    run(400);
+    app->gotoView("views.vNestaraCentral");
+    const std::string closed = L("nestaraInvalidInitializationDialogTitle");
+    bool formShown = false;
+    for (int frame = 0; frame < 600 && popupTitle() != closed; ++frame) {
+        formShown = formShown || addons::addonDialog::topDialog() != nullptr;
+        run(1);
+    }
+    EXPECT_FALSE(formShown) << "the sign-up form flashed before the answer";
+    ASSERT_EQ(popupTitle(), closed);
+    EXPECT_EQ(app->getCurrentView()->name, "vNestaraCentral");
+    run(1000);
+    backKey();
+    run(3000);
+    EXPECT_EQ(app->getCurrentView()->name, "vNhood");
+    EXPECT_FALSE(popups::frontPopup());
+    EXPECT_FALSE(addons::addonDialog::topDialog());
 }
 
 TEST_F(HubScene, OneFingerDragsTheIslandAndTwoPinchItWithTheHouseFollowing) {

@@ -10,6 +10,8 @@
 #include "game/online/client.h"
 #include "game/views/online/nestaraHub.h"
 #include "game/views/online/nestaraRefresh.h"
+#include "game/views/online/nestaraBrowser.h"
+#include "game/views/online/vNestaraOnline.h"
 #include "game/widgets/popups/base.h"
 #include "platform/value/json.h"
 #include "support/online_test_library.h"
@@ -249,6 +251,56 @@ TEST_F(HubChain, AFailedRefreshAnsweredAfterLeavingTheHubLeavesThePlayerFree) {
     run(1000);
     EXPECT_EQ(app->getCurrentViewName(), "vNhood");
     EXPECT_FALSE(app->isLoading()) << "no load left over the neighbourhood";
+}
+
+
+// Fault mended: a junk first entry of a top list drew an empty name plate with no house and no
+// words. The refresh's real answer, then the house browser on the list: a junk first entry leaves
+// the list empty and worded; a good first entry is shown, a junk one after it left out.
+TEST_F(HubChain, AJunkFirstTopListEntryIsWordedNeverAnEmptyPlate) {
+    namespace nb = game::views::nestaraBrowser;
+    struct Case {
+        const char* what;
+        Value answer;
+        const char* shown;  // the top player on the plate; empty: the list's words
+    } cases[] = {
+        {"an empty name", tbl({{"TU1UN", ""}, {"TU1HT", 2}, {"TU2UN", "Marigold"}}), ""},
+        {"a name too long", tbl({{"TU1UN", std::string(33, 'w')}, {"TU2UN", "Marigold"}}), ""},
+        {"a number for a name", tbl({{"TU1UN", 42}, {"TU2UN", "Marigold"}}), ""},
+        {"no name at all", tbl({{"TU1HT", 2}, {"TU2UN", "Marigold"}}), ""},
+        {"a good first, a junk second", tbl({{"TU1UN", "Marigold"}, {"TU2UN", ""}}), "Marigold"},
+    };
+    Value n = user()->data["nestara"];
+    n.set("userName", "Tansy");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value answer = c.answer;
+        testonline::answer([answer](const char* request, const Value&) -> Value {
+            return tbl({{"resultcode", 0}, {"resultdata", std::string(request) == "toplists" ? answer : tbl({})}});
+        });
+        n.set("lastRefresh", 0);
+        app->gotoView("views.vNestaraCentral", tbl({{"noRegister", true}}));
+        run(400);
+        for (int i = 0; i < 100 && online::socialActionIsPending(); ++i) run(100);  // the start's own requests
+        hub::checkForOnlineUpdates();
+        run(3000);
+        EXPECT_EQ(n["toplists"]["topUsers"].length(), std::string(c.shown).empty() ? 0u : 1u);
+        app->gotoView("views.vNestaraOnline", tbl({{"fromView", "vNhood"}}));
+        run(600);
+        auto b = std::dynamic_pointer_cast<game::views::vNestaraOnline>(app->getCurrentView());
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->viewMode, nb::kViewModeTopPlayers);
+        if (std::string(c.shown).empty()) {
+            EXPECT_TRUE(b->emptyListNotice->isVisible()) << "the list says it is empty";
+            EXPECT_FALSE(b->namePanel->isVisible()) << "no empty name plate";
+        } else {
+            EXPECT_FALSE(b->emptyListNotice->isVisible());
+            EXPECT_TRUE(b->namePanel->isVisible());
+            EXPECT_EQ(b->nameText->text(), c.shown);
+        }
+        app->gotoView("views.vNhood");
+        run(600);
+    }
 }
 
 }  // namespace

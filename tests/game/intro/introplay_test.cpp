@@ -146,6 +146,21 @@ TEST_F(IntroPlayTest, TheDoorHintPointsAtTheDoorAndATapOnTheDoorEndsTheCinematic
     EXPECT_NEAR(sc().finger->hand->rotation(), -180, 1e-6) << "pointing down";
     EXPECT_TRUE(reaches(door)) << "the fingertip reaches the door";
     EXPECT_TRUE(door.xMin >= 0 && door.xMax <= 960 && door.yMin >= 0 && door.yMax <= 640) << "the door in sight";
+    // The house frame: the egg stands on the doorstep beside the door, no wider than it, leaning
+    // out a little as it peeks; the descent's clouds have cleared from the sky.
+    ASSERT_TRUE(sc().houseEgg && sc().houseEgg->body);
+    for (int i = 0; i < 5; ++i) {
+        const auto egg = sc().houseEgg->body->contentBounds();
+        EXPECT_LE(egg.width(), door.width() * 1.4) << "leaning or not, about the door's width (it stood over the wall)";
+        EXPECT_GT(egg.xMax, door.xMax) << "out beside the door";
+        EXPECT_LT(egg.xMin, door.xMax) << "tucked behind the door's edge";
+        EXPECT_NEAR(egg.yMax, door.yMax, door.height() * 0.25) << "on the doorstep";
+        run(900);
+    }
+    for (const auto& o : sc().displayList) {
+        if (!o->ui || o->eggName.rfind("clouds_", 0) != 0) continue;
+        EXPECT_EQ(o->ui->alpha(), 0) << o->eggName;
+    }
     tapOn(sc().houseDoor);
     EXPECT_TRUE(until([&] { return game::APP()->currentView && game::APP()->currentView->name == "vNursery"; }, 5000));
 }

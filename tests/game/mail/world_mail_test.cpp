@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <thread>
 
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/online/addonNestara.h"
-#include "game/dialogs/app_fixture.h"
+#include "game/dialogs/world_app_fixture.h"
 #include "game/online/client.h"
 #include "game/online/codeEntries.h"
 #include "game/online/invitations.h"
@@ -36,28 +38,13 @@ using platform::tbl;
 using platform::Value;
 using namespace std::chrono_literals;
 
-struct WorldMail : testdialogs::AppFixture {
-    testonline::World world;
-    bool startsInCare() const override { return false; }
+struct WorldMail : testdialogs::WorldAppFixture {
     void SetUp() override {
-        AppFixture::SetUp();
+        WorldAppFixture::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(world.seeded());
-        ASSERT_TRUE(world.start());
-        util::setOnlineSettings({world.address(), "", ""});
-        app->matLibrary = util::loadNativeLibrary();
-        ASSERT_TRUE(app->matLibrary);
-        app->nestara->socialSetCallback(app->nestara->callback);
-        online::socialActionSetClientVersion();
         user()->data["nestara"].set("userName", "Rowan");
         user()->data.set("messages", platform::arr({}));
         user()->data.set("baskets", platform::arr({1}));
-    }
-    void TearDown() override {
-        world.stop();
-        app->matLibrary = nullptr;
-        util::setOnlineSettings({});
-        AppFixture::TearDown();
     }
     static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
     // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
@@ -267,6 +254,138 @@ TEST_F(WorldMail, TheFriendEggIsTakenByItsCodeTypedAndTapped) {
     const Value friends = file["user"]["nestara"]["friends"];
     ASSERT_EQ(friends.length(), 1u);
     EXPECT_EQ(friends[1]["UN"].toString(""), "Marigold");
+}
+
+}  // namespace
+
+namespace {
+
+// The message of a type opened from the mailbox, as the player opens it; its accept control tapped.
+std::shared_ptr<game::views::vMailboxMessage> openAndAccept(testdialogs::AppFixture& f, const std::string& type) {
+    f.app->gotoView("views.vMailbox");
+    f.run(800);
+    auto list = std::dynamic_pointer_cast<game::views::vMailbox>(f.app->getCurrentView());
+    if (!list) return nullptr;
+    const Value messages = f.user()->data["messages"];
+    for (size_t i = 0; i < list->rows.size() && i < messages.length(); ++i)
+        if (messages[static_cast<int>(i + 1)]["type"].toString("") == type) {
+            testdialogs::AppFixture::tapOn(*list->rows[i].tapArea);
+            break;
+        }
+    f.run(1200);
+    auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(f.app->getCurrentView());
+    if (!v || !v->baccept) return nullptr;
+    testdialogs::AppFixture::tapOn(*v->baccept);
+    f.run(800);
+    return v;
+}
+
+// A friend code typed or pasted in one edit, with or without its dashes, is grouped in threes and
+// taken: the world is asked with the code as a code reads.
+TEST_F(WorldMail, AFriendCodeTypedInOneEditIsTakenAsACode) {
+    struct Case {
+        const char *typed, *shown;
+    } cases[] = {{"123456789012", "123-456-789-012"}, {"abc-def-ghi-jkl", "abc-def-ghi-jkl"}, {"abc def ghi jkl", "abc-def-ghi-jkl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user()->data.set("friendCode", tbl({{"code", "own-own-own-own"}}));
+        user()->data.set("messages", platform::arr({}));
+        user()->generateReferralIntroMail();
+        ASSERT_TRUE(openAndAccept(*this, "referral intro"));
+        auto code = std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
+        ASSERT_TRUE(code && code->field && code->popup);
+        run(600);
+        tapOn(*code->field);
+        run(300);
+        platform::native::textInput().onText(c.typed);
+        run(200);
+        EXPECT_EQ(code->field->text(), c.shown);
+        EXPECT_TRUE(code->complete) << "its OK takes it";
+        shot(std::string("friend-code-one-edit-") + (c.typed[3] == ' ' ? "blanks" : c.typed[3] == '-' ? "dashes" : "digits"));
+        tapOn(*code->popup->button("ok"));
+        until([&] { return user()->data["friendCode"]["codeUsed"].isString(); });
+        EXPECT_EQ(user()->data["friendCode"]["codeUsed"].toString(""), c.shown);
+        run(800);
+        if (auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) tapOn(*p->button("ok"));
+        run(600);
+    }
+}
+
+// "Moving to a new device?" with no world answering: the transfer says the world cannot be reached,
+// never that the code was wrong, and its OK offers the entry as it first was; nothing is paid.
+TEST_F(WorldMail, APlayerIdSentWithNoWorldAnsweringSaysSoNotThatTheCodeWasWrong) {
+    user()->generateTransferMail();
+    world.stop();
+    ASSERT_TRUE(openAndAccept(*this, "transfer"));
+    auto code = std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
+    ASSERT_TRUE(code && code->field && code->popup);
+    run(600);
+    tapOn(*code->field);
+    run(300);
+    platform::native::textInput().onText("ABCDEFGHIJKLMNOP");
+    run(200);
+    tapOn(*code->popup->button("ok"));
+    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
+    until([&] { return !app->isLoading() && title() == L("nestaraCICNoNetworkDialogTitle"); });
+    EXPECT_EQ(title(), L("nestaraCICNoNetworkDialogTitle"));
+    shot("transfer-no-world");
+    run(600);
+    tapOn(*popup()->button("ok"));
+    run(800);
+    auto again = std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
+    ASSERT_TRUE(again && again != code && again->popup && !again->popup->destroyed);
+    const std::string words = again->popup->args["text1"]["text"].toString("");
+    EXPECT_EQ(words, L("ZARIRI_MAILBOX_CODE_MESSAGE")) << "the entry as it first was";
+    EXPECT_EQ(words.find(L("ZARIRI_CODE_MESSAGE_FAIL_TITLE")), std::string::npos);
+    EXPECT_FALSE(user()->isRedeemedCustomerItemCode("ABCDEFGHIJKLMNOP"));
+    EXPECT_TRUE(app->manager->getLSItem("zaririTransferCoins").isNil());
+}
+
+}  // namespace
+
+namespace {
+
+// An invitation whose egg stands at a growth stage its type does not have is not filed (its
+// acceptance could never make the egg); the same invitation at a stage the type has is.
+struct StagedInvitation : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+};
+
+TEST_F(StagedInvitation, AnInvitationAtAGrowthStageTheTypeLacksIsNotOffered) {
+    std::ifstream in(testonline::defaultSeeds());
+    const testonline::json seeds = testonline::json::parse(in, nullptr, false);
+    ASSERT_TRUE(seeds.is_object());
+    ASSERT_EQ(seeds["invitations"][0]["MultiEggData"]["eggtype"], "sugar");
+    struct Case {
+        int stage;
+        size_t filed;
+    } cases[] = {{99, 0}, {0, 0}, {2, 1}};
+    user()->data["nestara"].set("userName", "Rowan");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        testonline::json changed = seeds;
+        changed["invitations"][0]["MultiEggData"]["growthStage"] = c.stage;
+        const std::string path = testing::TempDir() + "world_stage.json";
+        std::ofstream(path) << changed.dump();
+        testonline::World world(path);
+        ASSERT_TRUE(world.seeded());
+        ASSERT_TRUE(world.start());
+        util::setOnlineSettings({world.address(), "", ""});
+        app->matLibrary = util::loadNativeLibrary();
+        app->nestara->socialSetCallback(app->nestara->callback);
+        online::socialActionSetClientVersion();
+        user()->data.set("messages", platform::arr({}));
+        app->session.set("lastMPInviteUpdate", 0);
+        bool fetched = false;
+        online::updateGetMultiplayerInvites([&] { fetched = true; });
+        testsupport::runUntil([&] { return fetched; });
+        EXPECT_TRUE(fetched);
+        EXPECT_EQ(user()->data["messages"].length(), c.filed);
+        world.stop();
+        app->matLibrary = nullptr;
+        util::setOnlineSettings({});
+    }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 #include "game/minigames/tileBoard.h"
 #include "game/minigames/svRorarizariz.h"
 #include "game/minigames/minigameover.h"
+#include "game/uiservices/sharePictures.h"
+#include "game/widgets/popups/base.h"
+#include "platform/display/textobject.h"
 #include "game/util/l10n.h"
 #include "game/views/care/careInventory.h"
 #include "platform/audio/audio.h"
@@ -45,6 +48,17 @@ using platform::Value;
 namespace mo = popups::minigameover;
 
 struct Minigames : testcare::CareFixture {
+    // The code game from the care scene, its easy level chosen, guessing (null when it did not get there).
+    std::shared_ptr<minigames::svRorarizariz> codeGameOnEasy(game::views::vGame& s) {
+        app->manager->setLSItem("firstPlay_rorarizariz", true);
+        s.gotoRoom("rorarizariz", true);
+        run(300);
+        auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s.sv);
+        if (!sv || !sv->difficultyDialog) return nullptr;
+        tapOn(named(sv->difficultyDialog->gui, "easy"));
+        run(8000);
+        return sv->state == minigames::svRorarizariz::Guessing ? sv : nullptr;
+    }
     static platform::DisplayObjectPtr named(const platform::DisplayObjectPtr& o, const std::string& name) {
         if (!o) return nullptr;
         if (o->name == name) return o;
@@ -165,9 +179,18 @@ TEST_F(Minigames, TheResultsPopupPaysTheTiersReachedNowOnceWhenItOpens) {
         if (banner) {
             EXPECT_EQ(banner->effect, "sparkle");
             EXPECT_GT(banner->sparkles.size(), 0u) << "they spawn over the title";
-            const auto t = p->childNamed("title")->contentBounds();
+            // Over the ribbon's picture, under its words, for as long as they spawn.
+            auto ribbon = std::dynamic_pointer_cast<platform::Group>(p->childNamed("title"));
+            ASSERT_TRUE(ribbon && banner->effectGroup && ribbon->numChildren() > 0);
+            const auto& kids = ribbon->children();
+            // The title as it stood before the sparkles came into it: its picture.
+            const auto t = kids.front()->contentBounds();
             EXPECT_NEAR((banner->y1 + banner->y2) / 2, (t.yMin + t.yMax) / 2 - 10, 1) << "10 points above the title";
             EXPECT_NEAR(banner->x2 - banner->x1, t.xMax - t.xMin, 1) << "the title's width";
+            const auto at = [&kids](const platform::DisplayObjectPtr& o) { return std::find(kids.begin(), kids.end(), o) - kids.begin(); };
+            ASSERT_LT(at(banner->effectGroup), static_cast<std::ptrdiff_t>(kids.size())) << "in the title";
+            EXPECT_GT(at(banner->effectGroup), 0) << "over the ribbon's picture";
+            EXPECT_LT(at(banner->effectGroup), at(title->text)) << "under the words";
         }
         EXPECT_EQ(user->getCoins(), coins0 + c.coins) << "paid once";
         EXPECT_EQ(user->getCharms(), charms0 + c.charms);
@@ -563,6 +586,39 @@ TEST_F(Minigames, TheDrawnBoardMakesNoTileImageInPlayAndForceFinishCompletesAMov
 
 // ---- The code-breaking game's end ----
 
+// The code game's submit pill stays on the screen, grey, lit with every slot filled, and after a
+// guess whose pins are marked.
+TEST_F(Minigames, TheCodeGamesSubmitPillStaysOnTheScreen) {
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    auto sv = codeGameOnEasy(*s);
+    ASSERT_TRUE(sv);
+    sv->currentPattern = {1, 2, 3};
+    const auto& sc = AS().screen;
+    auto onScreen = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(sv->submit);
+        const auto b = sv->submit->contentBounds();
+        EXPECT_LE(b.xMax, sc.right);
+        EXPECT_GE(b.xMin, sc.left);
+    };
+    onScreen("empty slots");
+    for (int i = 1; i <= 3; ++i) {
+        sv->tapSlot(i);
+        sv->pickObject(i == 1 ? 1 : 5);
+    }
+    onScreen("every slot filled");
+    sv->submitGuess();
+    run(sv->tune.concentratingMs + sv->tune.showResultMs + 200);
+    ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+    onScreen("pins marked");
+    for (int i = 1; i <= 3; ++i) {
+        sv->tapSlot(i);
+        sv->pickObject(4);
+    }
+    onScreen("filled again after the marks");
+}
+
 TEST_F(Minigames, TheCodeBreakingGamesEndsScoreAndRecordByOutcome) {
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
@@ -916,6 +972,19 @@ TEST_F(Minigames, TheResultsKeepTheWalletsGainsAndTheShareButtonOffThePopupAndTh
         auto crosses = [](const platform::Bounds& a, const platform::Bounds& b) {
             return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
         };
+        // The title's own picture and words: the sparkles of a new best play between them, at
+        // random spots, and a gain may pass over a sparkle.
+        auto titleBox = [](const platform::DisplayObjectPtr& title) {
+            auto g = std::dynamic_pointer_cast<platform::Group>(title);
+            if (!g) return title->contentBounds();
+            platform::Bounds b{1e9, 1e9, -1e9, -1e9};
+            for (const auto& c : g->children()) {
+                if (std::dynamic_pointer_cast<platform::Group>(c) || !c->isVisible()) continue;
+                const auto cb = c->contentBounds();
+                b = {std::min(b.xMin, cb.xMin), std::min(b.yMin, cb.yMin), std::max(b.xMax, cb.xMax), std::max(b.yMax, cb.yMax)};
+            }
+            return b;
+        };
         mo::Args a;
         a.gamename = "dovovazadev";
         a.score = a.highScore = coins > 0 ? 2500 : 0;
@@ -938,7 +1007,7 @@ TEST_F(Minigames, TheResultsKeepTheWalletsGainsAndTheShareButtonOffThePopupAndTh
                 sawGain = true;
                 EXPECT_FALSE(crosses(c->contentBounds(), sheet)) << "a gain over the sheet at frame " << frame;
                 if (title) {
-                    EXPECT_FALSE(crosses(c->contentBounds(), title->contentBounds())) << "over the title at frame " << frame;
+                    EXPECT_FALSE(crosses(c->contentBounds(), titleBox(title))) << "over the title at frame " << frame;
                 }
             }
             auto share = app->sharesheet;
@@ -960,6 +1029,68 @@ TEST_F(Minigames, TheResultsKeepTheWalletsGainsAndTheShareButtonOffThePopupAndTh
     }
 }
 
+// A share from the results: the word saying where the picture went opens at once over the results
+// it belongs to (not queued until they close), with its worded body shown as it is (no key looked up
+// for it); the back key closes that word first and leaves the results as they were.
+TEST_F(Minigames, APictureSharedFromTheResultsIsToldOverThemAtOnce) {
+    const std::string pictures = docs + "/pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    util::sharePictures::resetServices();
+    auto s = open(tbl({{"firstRoom", "playroom"}}));
+    ASSERT_TRUE(s);
+    app->manager->setLSItem("firstPlay_dovovazadev", true);
+    s->gotoRoom("dovovazadev", true);
+    run(600);
+    mo::Args a;
+    a.gamename = "dovovazadev";
+    a.score = a.highScore = 2500;
+    a.tiers = {200, 2000, 8000};
+    a.charms = {1, 2, 3};
+    a.label = "points";
+    auto results = mo::open(a);
+    ASSERT_TRUE(results);
+    run(1500);
+    ASSERT_TRUE(app->sharesheet && app->sharesheet->isShown()) << "the results offer the share";
+    const size_t linesBefore = log.lines.size();
+    tapOn(app->sharesheet->button);
+    run(2500);
+    unsetenv("XDG_PICTURES_DIR");
+    for (size_t i = linesBefore; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].find("cannot find token"), std::string::npos) << log.lines[i];
+    auto told = popups::frontPopup();
+    ASSERT_TRUE(told && told != results) << "nothing over the results says where the picture went";
+    auto hasText = [](const platform::DisplayObjectPtr& o, const std::string& part) {
+        bool found = false;
+        std::function<void(const platform::DisplayObjectPtr&)> walk = [&](const platform::DisplayObjectPtr& d) {
+            if (auto t = std::dynamic_pointer_cast<platform::TextObject>(d)) found = found || t->text().find(part) != std::string::npos;
+            if (auto g = std::dynamic_pointer_cast<platform::Group>(d))
+                for (int i = 1; i <= g->numChildren(); ++i) walk(g->child(i));
+        };
+        walk(o);
+        return found;
+    };
+    EXPECT_TRUE(hasText(told, L("SHARE_PICTURE_SAVED_TITLE")));
+    EXPECT_TRUE(hasText(told, "pz2-referral-minigame.png"));
+    EXPECT_EQ(told->parent(), results->parent()) << "in the modal layer";
+    EXPECT_GT(told->index(), results->index()) << "drawn over the results";
+    EXPECT_EQ(popups::queueLayer()->numChildren(), 0) << "nothing left waiting";
+    // Its backdrop holds the taps: the results' quit under it is not reached.
+    tapOn(results->button("quit"));
+    run(600);
+    EXPECT_EQ(results->parent(), popups::activeLayer()) << "a tap through the word reached the results";
+    EXPECT_FALSE(results->closing);
+    if (told->parent()) {
+        backKey();
+        run(600);
+    }
+    EXPECT_FALSE(told->parent()) << "the back key closes the word first";
+    EXPECT_EQ(results->parent(), popups::activeLayer()) << "and leaves the results open";
+    EXPECT_FALSE(results->closing);
+    results->close(tbl({{"force", true}}));
+    run(600);
+    util::sharePictures::resetServices();
+}
+
 }  // namespace
 
 namespace {
@@ -970,14 +1101,8 @@ namespace {
 TEST_F(Minigames, TheCodeBreakingSecretSlidesOntoTheEggRaisedByAQuarterOfItsHeight) {
     auto s = open(tbl({{"firstRoom", "playroom"}}));
     ASSERT_TRUE(s);
-    app->manager->setLSItem("firstPlay_rorarizariz", true);
-    s->gotoRoom("rorarizariz", true);
-    run(300);
-    auto sv = std::dynamic_pointer_cast<minigames::svRorarizariz>(s->sv);
-    ASSERT_TRUE(sv && sv->difficultyDialog);
-    tapOn(named(sv->difficultyDialog->gui, "easy"));
-    run(8000);
-    ASSERT_EQ(sv->state, minigames::svRorarizariz::Guessing);
+    auto sv = codeGameOnEasy(*s);
+    ASSERT_TRUE(sv);
     ASSERT_TRUE(sv->secret && s->actor);
     EXPECT_NEAR(sv->secret->x(), s->actor->x, 0.5);
     EXPECT_NEAR(sv->secret->y(), s->actor->y - sv->secret->contentHeight() / 4, 0.5) << sv->secret->contentHeight();

@@ -29,10 +29,12 @@
 #include "game/fx/partclasses.h"
 #include "game/comps/loads/cloudLoad.h"
 #include "game/online/addonNestara.h"
+#include "game/online/client.h"
 #include "framework/qvl1100/qvApplicationBase.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/display/textobject.h"
 #include "support/online_test_library.h"
+#include "game/input/front.h"
 #include "platform/net/http.h"
 
 namespace {
@@ -716,6 +718,79 @@ TEST_F(GateTest, AShowLoadUnderTheCloudsOnlyCallsBackShortlyAfter) {
     EXPECT_EQ(covered, 1);
     platform::runtime().removeEventListener(id);
     run(3000);
+}
+
+}  // namespace
+
+namespace {
+
+// A player at the gate with no online world: "Nestara is closed" in front of the hub. The back key
+// at each moment of its coming, through the real gate and key.
+struct GateClosedTest : testdialogs::AppFixture {
+    bool startsInCare() const override { return false; }
+    static std::string frontTitle() {
+        auto p = popups::frontPopup();
+        return p ? p->args["title"]["text"].toString("") : std::string();
+    }
+    // Runs frames until `until` holds (at most ten seconds).
+    static bool runUntil(const std::function<bool()>& until) {
+        for (int i = 0; i < 600; ++i) {
+            if (until()) return true;
+            platform::engine().stepFrames(1);
+        }
+        return until();
+    }
+};
+
+TEST_F(GateClosedTest, TheBackKeyOnNestaraIsClosedLeavesNoPopupBehind) {
+    const std::string closed = L("nestaraInvalidInitializationDialogTitle");
+    auto onHub = [this] { return app->getCurrentViewName().value_or("") == "vNestaraCentral"; };
+    struct Case {
+        const char* when;
+        std::function<bool()> moment;
+    };
+    int frames = 0, framesToAnswer = -1;
+    const Case cases[] = {
+        // The answer's dialog opens 50 ms after the answer: a frame before it shows, it is due.
+        {"answered, its dialog to come", [&] { return ++frames >= framesToAnswer - 1 && onHub() && !popups::frontPopup(); }},
+        {"while the answer comes in", [&] { return frontTitle() == closed && !popups::frontPopup()->everEnabled; }},
+        {"on the answer", [&] { return frontTitle() == closed && popups::frontPopup()->everEnabled; }},
+    };
+    // A player without an online name (the hub's sign-up entry), past the neighbourhood's lesson.
+    user()->sess("tutHood", "done");
+    user()->data["nestara"].set("userName", "");
+    // Frames from the tap to the answer's dialog, on the same road (the clock is the game's own).
+    const Case measure{"to the answer", [&] {
+                           ++frames;
+                           return frontTitle() == closed;
+                       }};
+    std::vector<Case> all{measure};
+    all.insert(all.end(), std::begin(cases), std::end(cases));
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.when);
+        app->gotoView("views.vNhood");
+        run(1500);
+        auto v = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
+        ASSERT_TRUE(v);
+        v->gui->setX(-380);  // the gate's island, where the way back from the hub leaves it
+        run(100);
+        // A point of the gate that nothing in front of it answers.
+        const auto b = v->nestaraObj->contentBounds();
+        double tx = -1, ty = -1;
+        for (double y = b.yMax - 10; y > b.yMin && tx < 0; y -= 10)
+            for (double x = b.xMin + 10; x < b.xMax && tx < 0; x += 10)
+                if (auto f = testinput::frontControl(x, y); f && testinput::holds(*v->nestaraObj, f.get())) tx = x, ty = y;
+        ASSERT_GE(tx, 0) << "the gate is shown";
+        tap(tx, ty);
+        frames = 0;
+        ASSERT_TRUE(runUntil(c.moment));
+        if (framesToAnswer < 0) framesToAnswer = frames;
+        backKey();
+        run(3000);
+        EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNhood");
+        EXPECT_FALSE(popups::frontPopup()) << frontTitle() << " left over the neighbourhood";
+        EXPECT_FALSE(addons::addonDialog::topDialog());
+    }
 }
 
 }  // namespace

@@ -144,43 +144,48 @@ platform::Bounds shownBox(const Value& basket) {
 // baskets on the ring, the golden one in front. None stands over another, and a tap on the
 // player's egg, where the back door lies behind it, opens that egg.
 TEST(NurseryScript, WithTheGoldenEggNoBasketStandsOverAnotherAndATapReachesTheEggInFront) {
-    const fs::path out = fs::path(HW_BUILD_DIR) / "nursery_shots_golden";
-    fs::remove_all(out);
-    fs::create_directories(out / "data");
-    const std::string start = "2027-03-04T10:30:00";
-    // A referral window long past and never seen: the egg comes at once.
-    writeNurserySave(out / "data", {1}, {{1, Value()}},
-                     [](game::Application& app) { app.manager->sessionUser()->data.set("referralEggStart", 1000); });
-    std::ofstream(out / "golden.json")
-        << R"([{"wait": 500}, {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"},
- {"wait": 3500}, {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"},
- {"wait": 17000}, {"screenshot": "golden.png"}, {"dump-tree": "golden_tree.json"},
- {"touch": [220, 380], "phase": "began"}, {"touch": [220, 380], "phase": "ended"},
- {"wait": 2500}, {"screenshot": "golden_tapped.png"}, {"dump-tree": "golden_tapped_tree.json"}])";
-    EXPECT_EQ(hwscript::runScript(out, "golden.json", start), 0);
+    // One basket bought (the basket for sale comes beside the golden egg's) or two (both bought
+    // baskets stand at one end of the ring, the one behind the other).
+    for (const std::vector<int>& bought : {std::vector<int>{1}, std::vector<int>{1, 2}}) {
+        SCOPED_TRACE(bought.size());
+        const fs::path out = fs::path(HW_BUILD_DIR) / ("nursery_shots_golden" + std::to_string(bought.size()));
+        fs::remove_all(out);
+        fs::create_directories(out / "data");
+        const std::string start = "2027-03-04T10:30:00";
+        // A referral window long past and never seen: the egg comes at once.
+        writeNurserySave(out / "data", bought, {{1, Value()}},
+                         [](game::Application& app) { app.manager->sessionUser()->data.set("referralEggStart", 1000); });
+        std::ofstream(out / "golden.json")
+            << R"([{"wait": 500}, {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"},
+     {"wait": 3500}, {"touch": [480, 330], "phase": "began"}, {"touch": [480, 330], "phase": "ended"},
+     {"wait": 17000}, {"screenshot": "golden.png"}, {"dump-tree": "golden_tree.json"},
+     {"touch": [220, 380], "phase": "began"}, {"touch": [220, 380], "phase": "ended"},
+     {"wait": 2500}, {"screenshot": "golden_tapped.png"}, {"dump-tree": "golden_tapped_tree.json"}])";
+        EXPECT_EQ(hwscript::runScript(out, "golden.json", start), 0);
 
-    const Value tree = platform::jsonDecode(slurp(out / "golden_tree.json"));
-    ASSERT_TRUE(tree.isTable());
-    std::vector<std::pair<int, platform::Bounds>> shown;
-    for (int i = 1; i <= 6; ++i) {
-        std::vector<Value> found;
-        findNamed(tree, "a basket: " + std::to_string(i), found);
-        ASSERT_EQ(found.size(), 1u) << i;
-        if (found[0]["isVisible"].truthy()) shown.emplace_back(i, shownBox(found[0]));
-    }
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown.back().first, 6) << "the golden egg's basket";
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            const auto &a = shown[i].second, &b = shown[j].second;
-            const bool meet = std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
-            EXPECT_FALSE(meet) << "basket " << shown[i].first << " [" << a.xMin << ".." << a.xMax << "] and basket "
-                               << shown[j].first << " [" << b.xMin << ".." << b.xMax << "]";
+        const Value tree = platform::jsonDecode(slurp(out / "golden_tree.json"));
+        ASSERT_TRUE(tree.isTable());
+        std::vector<std::pair<int, platform::Bounds>> shown;
+        for (int i = 1; i <= 6; ++i) {
+            std::vector<Value> found;
+            findNamed(tree, "a basket: " + std::to_string(i), found);
+            ASSERT_EQ(found.size(), 1u) << i;
+            if (found[0]["isVisible"].truthy()) shown.emplace_back(i, shownBox(found[0]));
         }
-    const std::string tapped = slurp(out / "golden_tapped_tree.json");
-    EXPECT_NE(tapped.find("\"vGame\""), std::string::npos) << "the care scene of the egg tapped";
-    EXPECT_EQ(tapped.find("\"vBackyard\""), std::string::npos) << "not the back door behind it";
-    platform::resetFolders();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.back().first, 6) << "the golden egg's basket";
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const auto &a = shown[i].second, &b = shown[j].second;
+                const bool meet = std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+                EXPECT_FALSE(meet) << "basket " << shown[i].first << " [" << a.xMin << ".." << a.xMax << "] and basket "
+                                   << shown[j].first << " [" << b.xMin << ".." << b.xMax << "]";
+            }
+        const std::string tapped = slurp(out / "golden_tapped_tree.json");
+        EXPECT_NE(tapped.find("\"vGame\""), std::string::npos) << "the care scene of the egg tapped";
+        EXPECT_EQ(tapped.find("\"vBackyard\""), std::string::npos) << "not the back door behind it";
+        platform::resetFolders();
+    }
 }
 
 // Six baskets, six looks: a caged egg, a ghost, a cut-out, a feral egg, an invitation, a sleeper.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "nursery_fixture.h"
+#include "support/display_find.h"
 #include "game/comps/hud/ButtonInstaHatch.h"
 #include "game/comps/meters/CareGrowth.h"
 #include "game/comps/hud/EggNameBanner.h"
@@ -14,6 +15,8 @@
 #include "game/services/frontPopups.h"
 #include "game/views/nhood/vNhood.h"
 #include "game/views/nursery/vNursery.h"
+#include "platform/net/http.h"
+#include "platform/display/shown.h"
 #include "platform/value/json.h"
 #include "platform/core/runtime.h"
 #include "support/online_test_library.h"
@@ -206,6 +209,51 @@ TEST_F(SharedEggsTest, TheFirstReferralEggDescendsGoldenIntoTheHighestFreeBasket
     EXPECT_TRUE(drawn == "coral" || drawn == "sprout" || drawn == "ember" || drawn == "shadow" || drawn == "golden");
 }
 
+// The golden egg's basket stands beside the two bought ones: whichever of the three is turned to
+// the front, the baskets drawn stand clear of each other, the front one and its neighbours always
+// among them, and the one set aside shows again once the ring turns it clear.
+TEST_F(SharedEggsTest, WithTheGoldenEggBesideTwoBoughtBasketsNoShownBasketStandsOverAnother) {
+    eggIn(1);
+    auto first = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(first);
+    first->data.set("slot", 2);  // the fixture's egg, out of basket 6
+    user()->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
+    auto v = enter();
+    ASSERT_TRUE(v && v->referralEggActor);
+    run(11000);  // the descent
+    ASSERT_TRUE(v->basketAt(6)->referralEgg);
+    auto drawnBoxes = [&] {
+        std::vector<std::pair<int, platform::Bounds>> drawn;
+        for (int i = 1; i <= 6; ++i)
+            if (auto* b = v->basketAt(i); b && b->g->isVisible()) drawn.emplace_back(i, platform::display::shownBounds(*b->g, 0.05));
+        return drawn;
+    };
+    struct Case {
+        int front;
+        std::vector<int> shown;  // the baskets drawn, nearest first
+    };
+    for (const Case& c : {Case{6, {6, 1}}, Case{1, {1, 2, 6}}, Case{2, {2, 1, 3}}, Case{6, {6, 1}}}) {
+        v->rotateToBasket(c.front);
+        v->layout();
+        run(1500);
+        ASSERT_EQ(v->basketidx, c.front);
+        const auto drawn = drawnBoxes();
+        std::vector<int> ids;
+        for (const auto& d : drawn) ids.push_back(d.first);
+        std::vector<int> want = c.shown;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(ids, want) << "front " << c.front;
+        for (size_t k = 0; k < drawn.size(); ++k)
+            for (size_t m = k + 1; m < drawn.size(); ++m) {
+                const auto& a = drawn[k].second;
+                const auto& b = drawn[m].second;
+                const double ox = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                const double oy = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                EXPECT_TRUE(ox <= 6 || oy <= 6) << "front " << c.front << ": baskets " << drawn[k].first << " and " << drawn[m].first;
+            }
+    }
+}
+
 TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancelChangesNothing) {
     auto u = user();
     u->data.set("referralEggStart", now() - data::models::tuning("REFERRAL_EGG_FIRST_DELAY", 0) - 10);
@@ -228,6 +276,8 @@ TEST_F(SharedEggsTest, ATapOnTheReferralEggWithoutAnOnlineNameAsksFirstAndCancel
         const std::string body = asked->args["body"]["text"].toString();
         EXPECT_EQ(body, util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(L("goldenEggType"))}));
         EXPECT_EQ(body.find("golden"), std::string::npos) << body;
+        // Titled on its ribbon as the egg's share popup is (untitled, its frame stood bare).
+        EXPECT_TRUE(testsupport::findText(asked, L("REFERRAL_EGG_POPUP_TITLE"), true));
         if (std::string(language) == "en") break;  // its cancel is tapped below
         auto no = std::dynamic_pointer_cast<popups::kit::GameButton>(asked->button("cancel"));
         ASSERT_TRUE(no);
@@ -430,6 +480,56 @@ TEST_F(SharedEggsTest, ASharedEggTappedWhileTheRefreshWaitsSaysWhy) {
         app->gotoView("views.vNhood");
         run(600);
     }
+}
+
+// A resume without a connection leaves the shared eggs waiting for a refresh that could not run:
+// a tap says the world cannot be reached (not "updating" for good), its OK starts the refresh, and
+// once the world answers the wait is over.
+TEST_F(SharedEggsTest, AfterAResumeWithoutAConnectionATapSaysWhyAndTheWaitEndsWhenTheWorldAnswers) {
+    auto u = user();
+    u->data.set("nestara", tbl({{"userName", "me"}}));
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) u->sess(f, "done");
+    auto egg = eggIn(1);
+    for (auto [k, val] : {std::pair<const char*, Value>{"isMultiplayer", true}, {"currentOwner", "me"},
+                          {"owners", platform::arr({"me", "you"})}, {"MultiplayerCreator", "me"}, {"MultiplayerId", "9"}})
+        egg->data.set(k, val);
+    int lists = 0;
+    testonline::answer([&lists](const char* kind, const Value&) -> Value {
+        if (std::string(kind) == "getmultiplayeregglist") ++lists;
+        return tbl({{"resultcode", 0},
+                    {"resultdata", platform::arr({tbl({{"UN", "me"}, {"CEID", "9"}, {"currentuser", "me"}}), tbl({{"currServerTime", 1700000000}})})}});
+    });
+    auto v = enter();
+    ASSERT_TRUE(v);
+    v->rotateToBasket(1);
+    run(1500);
+    platform::net::setNetworkStatusOverride(platform::net::NetworkStatus{false, false, "none"});
+    app->suspendApp();
+    app->resumeApp();
+    run(1500);
+    platform::net::setNetworkStatusOverride(std::nullopt);
+    ASSERT_TRUE(app->waitForMPEggUpdate) << "the refresh could not run";
+    const int before = lists;  // the nursery's own on entering
+    EXPECT_FALSE(app->isLoading());
+    auto tapEgg = [&] {
+        auto* b = v->basketAt(1);
+        ASSERT_TRUE(b && b->actor);
+        const auto r = b->actor->ui->contentBounds();
+        tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+        run(600);
+    };
+    shown.clear();
+    tapEgg();
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "a dialog says why";
+    EXPECT_EQ(p->args["title"]["text"].toString(), L("nestaraUnavailableUnreachableDialogTitle"));
+    tapOn(*p->button("ok"));
+    run(1500);
+    EXPECT_EQ(lists, before + 1) << "the refresh asked the world";
+    EXPECT_FALSE(app->waitForMPEggUpdate) << "and the wait is over";
+    shown.clear();
+    tapEgg();
+    EXPECT_TRUE(shown.empty() || shown.back().title != "MP_EGG_UPDATING");
 }
 
 // Sending a shared egg to its partner sends the egg's snapshot.

@@ -94,8 +94,32 @@ TEST_F(ClientTest, AnswersThatAreNotTheWorldsRecordsAreUnreachable) {
         EXPECT_EQ(got[0]["resultcode"].toNumber(), c.code);
         EXPECT_TRUE(got[0]["resultdata"].isNil());
     }
+    // A visit answered with no house the game can show is that house's fault ("House not ready"),
+    // not a world out of reach; a visit nobody answers still is.
+    struct Visit {
+        const char* what;
+        const char* body;
+    } visits[] = {{"result data a word", R"({"resultcode":0,"resultdata":"house"})"},
+                  {"no record", "[1,2,3]"},
+                  {"a code that is no number", R"({"resultcode":"0","resultdata":{"UN":"Pipkin"}})"}};
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.what);
+        got.clear();
+        world.answer("visit", v.body);
+        online::socialActionVisit(tbl({{"UN", "Pipkin"}}), listener());
+        waitForAnswer();
+        run(1100);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0]["resultcode"].toNumber(), nr::kResultProfileDataError);
+    }
     // Refused: nobody listens on the address any more.
     world.stop();
+    got.clear();
+    online::socialActionVisit(tbl({{"UN", "Pipkin"}}), listener());
+    waitForAnswer();
+    run(1100);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["resultcode"].toNumber(), nr::kResultUnavailableUnreachable);
     got.clear();
     online::socialActionGetTopLists(listener());
     waitForAnswer();

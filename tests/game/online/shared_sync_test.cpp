@@ -300,7 +300,7 @@ TEST_F(SharedSyncTest, InvitationsAreFiledOnceAndOnlyForEggsTheDeviceLacks) {
     user()->data.set("messages", arr({tbl({{"type", "invitation"}, {"sender", "pal"}, {"multiplayerId", "31"}, {"subject", "old"}})}));
     auto entry = [](const char* un, const char* ceid, const char* id) {
         return tbl({{"UN", un}, {"CEID", ceid}, {"currentuser", un}, {"eggCreatedTime", 1700000000},
-                    {"MultiEggData", tbl({{"_id", id}, {"name", "Pip"}, {"eggtype", "normal"}})}, {"MultiEggFeed", arr({})}});
+                    {"MultiEggData", tbl({{"_id", id}, {"name", "Pip"}, {"eggtype", "sugar"}, {"status", "idle"}})}, {"MultiEggFeed", arr({})}});
     };
     Value list = arr({entry("pal", "31", "AAAA1111"), entry("pal", "33", "AAAA3333"), entry("stranger", "34", "AAAA4444"),
                       entry("pal", "35", "AAAA5555"), entry("pal", "35", "AAAA5555"), tbl({{"currServerTime", 1700003600}})});

@@ -183,12 +183,12 @@ TEST_F(StartupChainTest, AnswersOutOfBoundsChangeNothing) {
     }
 }
 
-// A use count beyond what one message can pay (1e6 charms) is paid as far as one message goes;
+// A use count beyond what one message may pay (500 charms) is paid as far as one message goes;
 // lastUseCount stops at the last use paid, and the next syncs pay the rest, never past the count.
 TEST_F(StartupChainTest, AUseCountBeyondOneMessagesPayIsPaidInPartsAndNeverSkipped) {
     const double each = data::models::tuning("REFERRAL_REFERREE_REWARD", 5);
     ASSERT_GT(each, 0);
-    const double most = std::floor(data::models::modelUser::kMaxRewardQuantity / each);
+    const double most = std::max(1.0, std::floor(online::StartupChain::kMaxReferralMessageCharms / each));
     const double count = 1 + most + 3;  // one known, then one message's most and three more
     user()->data.set("friendCode", tbl({{"code", "RCODE"}, {"lastUseCount", 1}}));
     double paid = 0;
@@ -206,7 +206,7 @@ TEST_F(StartupChainTest, AUseCountBeyondOneMessagesPayIsPaidInPartsAndNeverSkipp
             if (m["type"] != Value("referral reward")) continue;
             const double q = m["items"][1]["quantity"].toNumber(0);
             EXPECT_GT(q, 0) << "a thank-you with no charms";
-            EXPECT_LE(q, data::models::modelUser::kMaxRewardQuantity);
+            EXPECT_LE(q, std::max(each, online::StartupChain::kMaxReferralMessageCharms));
             paid += q;
         }
         EXPECT_EQ(user()->data["friendCode"]["lastUseCount"].toNumber(), wantKnown);

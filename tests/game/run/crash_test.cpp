@@ -33,6 +33,8 @@
 #include "game/addons/addonTutorial.h"
 #include "game/run/care_save.h"
 #include "game/run/hatchwell_process.h"
+#include "support/child_slots.h"
+#include "support/child_watch.h"
 #include "support/local_time.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
@@ -249,8 +251,10 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
 }
 
 // hatchwell run to its end with these arguments and extra environment, its output in logs.out and
-// logs.err; the exit code, 128 + the signal that ended it, or -1 when it outlasted two minutes.
-int runHatchwell(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logs) {
+// logs.err, its progress in logs.progress; the exit code, 128 + the signal that ended it, or -1 when
+// it made no progress for minutes (*hang then says where it stopped): a loaded machine only slows it.
+int runHatchwell(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logs,
+                 std::string* hang = nullptr) {
     const std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -258,12 +262,14 @@ int runHatchwell(const std::vector<std::string>& args, const std::vector<std::st
         const std::string key = kv.substr(0, kv.find('='));
         const bool given = std::any_of(extraEnv.begin(), extraEnv.end(),
                                        [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
-        if (given || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
+        if (given || key == platform::app::kProgressVariable || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
             key == "HW_GALLERY" || key == "HW_KILL_AT_STEP" || key == platform::app::kShotsVariable)
             continue;
         env.push_back(kv);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    testsupport::ChildWatch watch(logs + ".progress", {logs + ".out", logs + ".err"});
+    env.push_back(watch.environment());
     std::vector<char*> argv{const_cast<char*>(exe.c_str())}, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -277,7 +283,8 @@ int runHatchwell(const std::vector<std::string>& args, const std::vector<std::st
     const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) return -1;
-    return hwrun::waitForExit(pid, std::chrono::seconds(120));
+    watch.setPid(pid);
+    return testsupport::waitForExit(pid, watch, hang);
 }
 
 // A returning player's save with the 10,000 charms the castle costs, made by the game a minute
@@ -433,10 +440,11 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     const std::string firstDayShots = shotsIn(path("first-day-shots"));
     shotsIn(path("shots"));
     int firstDayCode = -1;
+    std::string firstDayHang;
     std::thread firstDayRun([&] {
         firstDayCode = runHatchwell({"--headless", "--data-dir", firstDay, "--start-time", kLegs[kFirstDay].start, "--script",
                                      scriptOf(kFirstDay)},
-                                    {firstDayShots}, path("first-day-log"));
+                                    {firstDayShots}, path("first-day-log"), &firstDayHang);
     });
     ASSERT_TRUE(writeMovingSave(moving));
     fs::copy(moving, path("recorded-move"), fs::copy_options::recursive);
@@ -449,7 +457,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     legStart[std::size(kLegs)] = run.size();
     firstDayRun.join();
     ASSERT_TRUE(recorded);
-    ASSERT_EQ(firstDayCode, 0);
+    ASSERT_EQ(firstDayCode, 0) << firstDayHang;
     const size_t firstDaySteps = legStart[kReturning];
     {
         const Holding left = Holding::of(readBack(firstDay));
@@ -464,12 +472,17 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
     })) << "no kill inside the wait after a growth";
     struct Outcome {
         int killed = -1, restarted = -1;
-        std::string folder;
+        std::string folder, hang;  // where a run that hung stopped
     };
     std::vector<Outcome> outcomes(points.size());
     std::atomic<size_t> next{0};
+    // As many games at once as the machine's idle cores and memory hold now (a sanitized game
+    // takes a core and near two gigabytes), the two processors the test runner gives the test at
+    // least, and no more than the memory it gives the test holds.
+    testsupport::ChildSlots slots(1, 2.0, 2);
     auto worker = [&] {
         for (size_t k; (k = next++) < points.size();) {
+            testsupport::ChildSlot slot(slots);
             const Noted& n = run[points[k].at];
             Outcome& o = outcomes[k];
             o.folder = path("kill-" + std::to_string(points[k].at + 1) +
@@ -482,18 +495,21 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
             std::vector<std::string> env{shotsIn(o.folder + "-shots"), "HW_KILL_AT_STEP=" + killAt};
             o.killed = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", kLegs[n.leg].start, "--script",
                                      scriptOf(n.leg)},
-                                    env, o.folder + "-kill");
+                                    env, o.folder + "-kill", &o.hang);
             // The save as the kill left it, kept aside; the game then starts again on the folder a
             // minute later.
             fs::copy(o.folder, o.folder + "-left", fs::copy_options::recursive, ec);
             // (Its leak check, a second a run, is the other run tests' business.)
+            std::string hang;
             o.restarted = runHatchwell({"--headless", "--data-dir", o.folder, "--start-time", testsupport::localIso(n.wall + 60), "--frames", "10"},
-                                       {"ASAN_OPTIONS=detect_leaks=0"}, o.folder + "-restart");
+                                       {"ASAN_OPTIONS=detect_leaks=0"}, o.folder + "-restart", &hang);
+            if (o.hang.empty() && !hang.empty()) o.hang = "the restart " + hang;
         }
     };
     std::vector<std::thread> workers;
-    for (int i = 0; i < 3; ++i) workers.emplace_back(worker);
+    for (int i = 0; i < slots.ceiling(); ++i) workers.emplace_back(worker);
     for (auto& w : workers) w.join();
+    std::printf("kill runs: at most %d at once on %d cores\n", slots.most(), testsupport::MachineLoad::cores());
 
     for (size_t k = 0; k < points.size(); ++k) {
         const Noted& n = run[points[k].at];
@@ -503,7 +519,8 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
         SCOPED_TRACE(std::string(kLegs[n.leg].name) + inside + " step " + std::to_string(n.step) + " " + platform::jsonEncode(n.action) + " (" + points[k].why + ")");
         std::string err;
         platform::readFile(o.folder + "-kill.err", err);
-        ASSERT_EQ(o.killed, 128 + SIGKILL) << "the run did not reach its kill point\n" << err;
+        ASSERT_EQ(o.killed, 128 + SIGKILL) << "the run did not reach its kill point" << (o.hang.empty() ? "" : ": " + o.hang) << "\n"
+                                           << err;
 
         // Read back as the kill left it, then as the restarted game left it.
         for (const auto& [folder, what] : {std::pair{o.folder + "-left", "the save the kill left"}, {o.folder, "the save after a restart"}}) {
@@ -522,7 +539,7 @@ TEST_F(HatchwellCrash, KilledAtAnyPointOfTheJourneysTheSaveHoldsWhatThePlayerSaw
         }
         std::string restartErr;
         platform::readFile(o.folder + "-restart.err", restartErr);
-        EXPECT_EQ(o.restarted, 0) << restartErr;
+        EXPECT_EQ(o.restarted, 0) << o.hang << "\n" << restartErr;
     }
 }
 

@@ -133,11 +133,16 @@ TEST_F(HatchwellCli, ASaveThatFailsFailsTheRunOnce) {
         << r.err;
 }
 
-// A running game's first save (or its write under way): the game is up.
-void waitForFirstSave(const std::string& data) {
+// A running game's first save (or its write under way): the game is up. However long a loaded
+// machine takes to start it, while it makes progress.
+void waitForFirstSave(const std::string& data, testsupport::ChildWatch& watch) {
+    std::string hang;
     testsupport::waitFor([&] {
-        return std::filesystem::exists(data + "/session.dattmp") || std::filesystem::exists(data + "/session.dat");
-    }, {}, testsupport::kRealBound, std::chrono::milliseconds(20));
+        if (std::filesystem::exists(data + "/session.dattmp") || std::filesystem::exists(data + "/session.dat")) return true;
+        hang = watch.hang();
+        return !hang.empty();
+    }, {}, std::chrono::hours(24), std::chrono::milliseconds(20));
+    EXPECT_EQ(hang, "") << "the game never saved";
 }
 
 // A second copy on the same saved game says so and leaves, touching nothing; once the first has
@@ -145,7 +150,7 @@ void waitForFirstSave(const std::string& data) {
 TEST_F(HatchwellCli, ASecondCopyOnOneSavedGameLeaves) {
     const std::string data = path("data");
     pid_t first = start({"--headless", "--data-dir", data, "--seconds", "600000"});
-    waitForFirstSave(data);
+    waitForFirstSave(data, watchOf(first));
     const auto before = names(data);
     Result second = run({"--headless", "--data-dir", data, "--frames", "3"});
     EXPECT_EQ(second.code, 1) << second.err;
@@ -161,7 +166,7 @@ TEST_F(HatchwellCli, SigtermSavesAndExitsCleanly) {
     const std::string data = path("data");
     pid_t pid = start({"--headless", "--data-dir", data, "--seconds", "600000"});
     // The game is running once the first save is there.
-    waitForFirstSave(data);
+    waitForFirstSave(data, watchOf(pid));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     Result r = finish(pid);
     EXPECT_EQ(r.code, 0) << r.err;

@@ -15,10 +15,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child_watch.h"
 #include "support/read_save.h"
 #include "support/real_time.h"
 #include "game/util/require.h"
@@ -35,7 +37,8 @@ struct Result {
 };
 
 // Waits for the child's end: its exit code, 128 + the signal that ended it, or -1 when it outlasted
-// the time (it is killed then).
+// the time (it is killed then). For a child already sent SIGKILL; one that plays, a child judged by
+// its progress, waits with testsupport::waitForExit and its ChildWatch.
 inline int waitForExit(pid_t pid, std::chrono::seconds limit) {
     int status = 0;
     const auto until = std::chrono::steady_clock::now() + limit;  // real time: a child's end
@@ -64,6 +67,10 @@ protected:
     // test's clock goes on from a child's end too: the time a child ran has gone by for the test,
     // so a test that moves its clock between two runs gives the second one just that time.
     double childWall_ = 0;
+    // Each child's progress (its frames, steps and log), so a wait for it tells a slow child from
+    // a hung one.
+    std::map<pid_t, testsupport::ChildWatch> watches_;
+    int children_ = 0;
 
     void SetUp() override {
         // Relative names in a run's script land beside the script, where the test reads them,
@@ -111,17 +118,21 @@ protected:
         const int fd = open(path(stop).c_str(), O_RDONLY | O_NONBLOCK);
         EXPECT_GE(fd, 0);
         bool opened = false, reached = false, ended = false;
-        testsupport::waitFor([&] {
+        // However long a loaded machine takes to play there, while the game makes progress.
+        std::string hang;
+        for (int look = 0; !reached && !ended && hang.empty(); ++look) {
             char buf[65536];
             const ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : 0;
             opened = opened || n > 0;
             reached = opened && n == 0;  // the dump written and its pipe closed
             siginfo_t info{};
             ended = !reached && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-            return reached || ended;
-        }, {}, testsupport::kRealBound, std::chrono::milliseconds(5));
-        EXPECT_TRUE(reached) << (ended ? "the game ended before its stop" : "the game never reached its stop");
-        const bool saved = reached && testsupport::waitFor([&] { return kept(readBack(data)); }, {}, testsupport::kRealBound,
+            if (!reached && !ended && look % 100 == 0) hang = watchOf(pid).hang();
+            if (!reached && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // real time: the game's pace
+        }
+        EXPECT_TRUE(reached) << (ended ? "the game ended before its stop" : "the game never reached its stop: " + hang);
+        // The writer works while the frames stand still: a writer that hangs is the bound's.
+        const bool saved = reached && testsupport::waitFor([&] { return kept(readBack(data)); }, {}, testsupport::kStallBound,
                                                            std::chrono::milliseconds(20));
         EXPECT_EQ(kill(pid, SIGKILL), 0);
         if (fd >= 0) close(fd);
@@ -140,8 +151,11 @@ protected:
             childWall_ = std::max(childWall_, std::ceil(platform::engine().clock.wallSeconds()));
             wall = std::to_string(static_cast<long long>(childWall_));
         }
+        const std::string progress = root + "/progress-" + std::to_string(++children_);
+        testsupport::ChildWatch watch(progress, {root + "/out.txt", root + "/err.txt"});
         pid_t pid = fork();
         if (pid == 0) {
+            setenv(platform::app::kProgressVariable, progress.c_str(), 1);
             if (wall.empty()) unsetenv("HW_WALL_START");
             else setenv("HW_WALL_START", wall.c_str(), 1);
             if (display.empty()) unsetenv("DISPLAY");
@@ -156,14 +170,25 @@ protected:
             execv(exe.c_str(), argv.data());
             _exit(127);
         }
+        if (pid > 0) {
+            watch.setPid(pid);
+            watches_[pid] = std::move(watch);
+        }
         return pid;
     }
-    // Waits for the end of the run; one that outlasts the time is killed and fails. The bound is for
-    // a hang: a tour's run takes minutes on a machine loaded twice over.
-    Result finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(900)) {
+    // The progress of a child start() started (a watch of nothing for another).
+    testsupport::ChildWatch& watchOf(pid_t pid) { return watches_[pid]; }
+    // Waits for the end of the run, however long a loaded machine takes (a tour's run takes minutes
+    // on one loaded twice over), while it makes progress; one that makes none for `stall` (its
+    // start-up apart: testsupport::kStartBound) is killed and fails, saying where it stopped.
+    Result finish(pid_t pid, std::chrono::seconds stall = testsupport::kStallBound) {
         Result r;
-        r.code = waitForExit(pid, limit);
-        if (r.code == -1) ADD_FAILURE() << "hatchwell did not end in time";
+        testsupport::ChildWatch& watch = watchOf(pid);
+        watch.setStallBound(stall);
+        std::string hang;
+        r.code = testsupport::waitForExit(pid, watch, &hang);
+        watches_.erase(pid);
+        if (r.code == -1) ADD_FAILURE() << "hatchwell " << hang;
         platform::readFile(root + "/out.txt", r.out);
         platform::readFile(root + "/err.txt", r.err);
         followWall(r.err);

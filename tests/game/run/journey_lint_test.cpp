@@ -207,6 +207,7 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
         EXPECT_EQ(r.code, 0) << "leg " << n << " of " << j.name << " failed:\n" << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
         if (screens.size() > before)
             for (const auto& s : hwtour::standInsOf(r.err)) faults.push_back(std::string(leg.parts.back().script) + ": stand-in drawn: " + s);
+        for (const auto& u : hwtour::unsavedChangesOf(r.err)) faults.push_back("leg " + std::to_string(n) + ": " + u);
     }
     if (world) world->stop();
 

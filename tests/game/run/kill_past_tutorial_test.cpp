@@ -9,6 +9,7 @@
 #include "game/run/care_save.h"
 #include "game/run/content_host.h"
 #include "game/run/hatchwell_process.h"
+#include "game/run/script_steps.h"
 #include "platform/value/json.h"
 
 using platform::arr;
@@ -17,31 +18,7 @@ using platform::Value;
 
 namespace {
 
-// A script built step by step.
-struct Script {
-    Value steps = arr({});
-    Script& tap(double x, double y, double wait) {
-        steps.table()->append(tbl({{"touch", arr({x, y})}, {"phase", "began"}}));
-        steps.table()->append(tbl({{"touch", arr({x, y})}, {"phase", "ended"}}));
-        return this->wait(wait);
-    }
-    Script& wait(double ms) {
-        steps.table()->append(tbl({{"wait", ms}}));
-        return *this;
-    }
-    Script& look(const std::string& tree) {
-        steps.table()->append(tbl({{"dump-tree", tree}}));
-        return *this;
-    }
-    Script& shot(const std::string& png) {
-        steps.table()->append(tbl({{"screenshot", png}}));
-        return *this;
-    }
-    // The step number (1-based) of the last step: the kill point's N.
-    size_t last() const { return steps.length(); }
-    // The title's play area, the neighbourhood's house, the nursery's basket: the care scene.
-    Script& toCare() { return wait(3500).tap(480, 300, 4000).tap(480, 330, 2000).tap(480, 450, 3000); }
-};
+using hwrun::Script;
 
 Value jsonFile(const std::string& name) {
     std::string text;

@@ -40,9 +40,9 @@ protected:
     }
     // One step; the live record it was answered with (nil when the game did not answer "ok").
     Value send(const Value& step) {
-        bool late = false;
-        const std::string a = game.send(platform::jsonEncode(step), 60000, &late);
-        EXPECT_FALSE(late) << "no answer to " << platform::jsonEncode(step);
+        std::string hang;
+        const std::string a = game.send(platform::jsonEncode(step), &hang);
+        EXPECT_TRUE(hang.empty()) << "no answer to " << platform::jsonEncode(step) << ": " << hang;
         EXPECT_EQ(a.rfind("ok", 0), 0u) << platform::jsonEncode(step) << ": " << a;
         const auto sp = a.find(' ', a.find(' ') + 1);
         return a.rfind("ok", 0) == 0 && sp != std::string::npos ? platform::jsonDecode(a.substr(sp + 1)) : Value();
@@ -52,7 +52,7 @@ protected:
         // The session file is written off the frame thread: the kill waits for the writer to be done
         // with what the game handed it, however long a busy disk takes, as a phone's player does.
         EXPECT_TRUE(testsupport::waitFor([&] { return !send(tbl({{"wait", 0}}))["writing"].toBool(false); }, {},
-                                         testsupport::kRealBound, std::chrono::milliseconds(20)))
+                                         testsupport::kStallBound, std::chrono::milliseconds(20)))
             << "the save writer never finished";
         kill(game.pid, SIGKILL);
         EXPECT_EQ(hwrun::waitForExit(game.pid, std::chrono::seconds(60)), 128 + SIGKILL);

@@ -76,6 +76,14 @@ inline std::vector<std::string> standInsOf(const std::string& err) {
     return out;
 }
 
+// The debug build's reports of a change not on disk at its frame's end, one line each.
+inline std::vector<std::string> unsavedChangesOf(const std::string& err) {
+    std::vector<std::string> out;
+    for (size_t at = err.find("Unsaved change: "); at != std::string::npos; at = err.find("Unsaved change: ", at + 1))
+        out.push_back(err.substr(at, err.find('\n', at) - at));
+    return out;
+}
+
 // The faults of the screen a run left in dir as NAME.png and NAME.json; false when the run did not
 // reach it. why tells a screenshot that could not be read (the contrast left unchecked).
 // prepare may change the dump first (hide a developer's tool around the screen).

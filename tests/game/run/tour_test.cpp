@@ -35,6 +35,15 @@ const Accepted kAccepted[] = {
     {"", "overlap", "dbgToggle", "a development-only toggle"},
     // The neighbourhood's new-mail bubble bobs on its mailbox; a tap on either opens the mailbox.
     {"", "overlap", "mailbox / mailIcon", "one target drawn as two pictures"},
+    // The sticker book's page-turn arrow stands in front of the corner of the square a round
+    // sticker fills: a tap there turns the page, and the sticker is in sight and reach elsewhere.
+    {"tour_books_sticker_book", "overlap", "group / pageTurn", "the arrow before a round sticker's empty corner"},
+    // The spell popup's open greeting wheel is a drop-down: it stands over its own box on purpose
+    // (a tap on it picks), and the rows below its window are clipped by it, not drawn over the
+    // buttons.
+    {"tour_input_spell_greeting_wheel", "overlap", "greeting / container", "the box under its open wheel"},
+    {"tour_input_spell_greeting_wheel", "overlap", "cancel / container", "the wheel's rows clipped by its window"},
+    {"tour_input_spell_greeting_wheel", "text-covered", "/ art/nestara/spells/bx_wheelpicker.png", "the box under its open wheel"},
     // A runaway egg roams the yard among the creatures, wherever the frame finds it.
     {"tour_yards_runaway_egg", "overlap", "zaririactor", "a moving egg"},
     // The hatch's rising sparkles drift up over the whole scene, its texts too, and are gone in
@@ -62,6 +71,7 @@ const Accepted kAccepted[] = {
     {"tour_books_badge_ceremony", "overlap", "house / art/npc/rezidida/rezidida_wizard_flyby", "the wizard blocks the house"},
     {"tour_books_birthday_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
     {"tour_books_giveaway_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
+    {"tour_books_rating_wizard", "overlap", "house / art/npc/mrpeeg/zaru_wizard_flyby", "the wizard blocks the house"},
     // The sticker thrown into the care scene lands on the floor at the egg's feet; the first touch
     // on it is the sticker's.
     {"tour_books_sticker_drop", "overlap", "zaririactor / group", "the sticker lying at the egg"},
@@ -233,6 +243,7 @@ protected:
         if (r.code != 0 && failureIsFault) fault(name + ": the run failed: " + failureOf(r));
         for (const auto& s : standInsOf(r.err))
             fault(name + ": stand-in drawn: " + s);
+        for (const auto& u : hwtour::unsavedChangesOf(r.err)) fault(name + ": " + u);
         return r;
     }
 
@@ -811,7 +822,10 @@ std::vector<TourPage> frontTourPages() {
     const std::vector<Value> replay = {touchAt(830, 548, "began"), touchAt(830, 548, "ended"), step("wait", 30000),
                                        touchAt(kReplayX, kReplayY, "began"), touchAt(kReplayX, kReplayY, "ended"),
                                        step("wait", 3000)};
+    // The spell popup's greeting box, whose wheel opens over the popup.
+    const std::vector<Value> greetingWheel = {touchAt(233, 338, "began"), touchAt(233, 338, "ended"), step("wait", 500)};
     return {{"Yards", "input_yards", false, {{"Buy a yard", "buy_yard_popup", buyButton}}},
+            {"Game popups", "input_spell", false, {{"Spell", "greeting_wheel", greetingWheel}}},
             {"Gauges", "input_gauges", false, {{"Food request in the playroom", "request_bubble"}}},
             {"Minigame art", "input_minigame", false, {{"Space flyer", "after_replay", replay}}}};
 }

@@ -81,6 +81,8 @@ protected:
     }
     std::string xdotool(const std::string& args, int* code = nullptr) {
         std::string out;
+        // real time: xdotool talks only to the test's own X server, never waiting on the game (the
+        // window search is polled without --sync); a bound on it tells a stalled server only.
         const int rc = command("DISPLAY=" + display + " timeout 60 xdotool " + args + " 2>&1", &out);
         if (code) *code = rc;
         return out;
@@ -131,18 +133,28 @@ TEST_F(HatchwellWindow, ClickTypeCaptureAndCloseSave) {
     const std::string data = path("data"), shot = path("game.png");
     pid_t pid = start({"--data-dir", data, "--screenshot", shot}, display);
 
+    // The window, looked for again and again while the game makes progress: one look answers at
+    // once (found or not), and the game is judged hung by its own progress, not by a clock.
     int rc = 0;
-    const std::string found = xdotool("search --sync --onlyvisible --name '^Hatchwell$'", &rc);
-    ASSERT_EQ(rc, 0) << found;
+    std::string found, hang;
+    testsupport::waitFor([&] {
+        found = xdotool("search --onlyvisible --name '^Hatchwell$'", &rc);
+        if (rc == 0 && !found.empty()) return true;
+        hang = watchOf(pid).hang();
+        return !hang.empty();
+    }, {}, std::chrono::hours(24), std::chrono::milliseconds(100));
+    ASSERT_EQ(rc, 0) << "no window: " << found << hang;
     const Window w = std::stoul(found);
 
     // Drawn once the picture is no longer black.
     platform::render::Pixels seen;
     testsupport::waitFor([&] {
         seen = capture(w);
-        return !seen.empty() && !blank(seen);
-    }, {}, testsupport::kRealBound, std::chrono::milliseconds(100));
-    ASSERT_FALSE(seen.empty() || blank(seen)) << "the window shows nothing";
+        if (!seen.empty() && !blank(seen)) return true;
+        hang = watchOf(pid).hang();
+        return !hang.empty();
+    }, {}, std::chrono::hours(24), std::chrono::milliseconds(100));
+    ASSERT_FALSE(seen.empty() || blank(seen)) << "the window shows nothing: " << hang;
     EXPECT_EQ(seen.width, 1440);
     EXPECT_EQ(seen.height, 960);
 
@@ -161,7 +173,7 @@ TEST_F(HatchwellWindow, ClickTypeCaptureAndCloseSave) {
     platform::render::writePng(std::string(HW_BUILD_DIR) + "/window_x_server.png", seen);
 
     closeWindow(w);
-    hwrun::Result r = finish(pid, std::chrono::seconds(60));
+    hwrun::Result r = finish(pid);
     EXPECT_EQ(r.code, 0) << r.err;
 
     // The game's own screenshot (the 960 x 640 content) and the server's picture of the window

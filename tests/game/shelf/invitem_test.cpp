@@ -179,6 +179,22 @@ TEST_F(IconTest, BadgesSelectionMeterAndClone) {
     ASSERT_TRUE(countBadge);
     const auto u = usesText->contentBounds(), k = countBadge->contentBounds();
     EXPECT_TRUE(u.xMin >= k.xMax || u.xMax <= k.xMin || u.yMin >= k.yMax || u.yMax <= k.yMin) << "the uses clear of the badge";
+    // Fault mended: they sat over the next cell's price pill; tag and text stay in their own cell,
+    // also with two digits ("10/10").
+    const Value defUses = it->def["uses"];
+    for (double uses : {1.0, 10.0}) {
+        it->def.set("uses", uses);
+        i->uses(uses);
+        const double right = i->usesIconGroup->localToContent(i->relright(), 0).x;
+        for (const char* name : {"usesTag", "usesText"}) {
+            auto o = display::findByName(i->usesIconGroup, name);
+            ASSERT_TRUE(o) << name;
+            const auto b = o->contentBounds();
+            EXPECT_LE(b.xMax, right) << name << " at " << uses;
+            EXPECT_TRUE(b.xMin >= k.xMax || b.xMax <= k.xMin || b.yMin >= k.yMax || b.yMax <= k.yMin) << name << " clear of the badge";
+        }
+    }
+    it->def.set("uses", defUses);
     i->count(0);
     EXPECT_EQ(i->countIconGroup->numChildren(), 0);
 

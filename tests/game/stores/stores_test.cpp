@@ -213,6 +213,24 @@ TEST_F(StoresTest, InfoPanelQuantityTotalAndBadge) {
     EXPECT_EQ(none->title->text(), "Party Hat");
 }
 
+// The total stands left of the buy button however long it grows; a short one keeps its size.
+TEST_F(StoresTest, InfoPanelsTotalStaysClearOfTheBuyButton) {
+    auto hat = item("htpartyhat", "clothes");
+    ASSERT_TRUE(hat);
+    auto panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    ASSERT_TRUE(panel->buying && panel->totalText && panel->buyBtn);
+    EXPECT_DOUBLE_EQ(panel->totalText->xScale(), 1) << "150 fits";
+    panel->destroy();
+    hat->def.set("cost", 2000000);
+    panel = comps::infoPanel::create(tbl({{"item", Value(hat)}, {"parent", layer()}}));
+    panel->adjustAmount(49);
+    EXPECT_EQ(panel->totalText->text(), "100,000,000");
+    EXPECT_LE(panel->totalText->contentBounds().xMax, panel->buyBtn->contentBounds().xMin);
+    EXPECT_LE(panel->totalShadow->contentBounds().xMax, panel->buyBtn->contentBounds().xMin + 2);
+    panel->destroy();
+    hat->def.set("cost", 150);
+}
+
 TEST_F(StoresTest, InfoPanelKeepsACancelledQuantityForItsOwnItemOnly) {
     user()->data.set("coins", 1000);
     auto hat = item("htpartyhat", "clothes");
@@ -682,7 +700,7 @@ TEST_F(StoresTest, TheAlertRecordsADismissalAndBuysThroughThePurchasePath) {
     ASSERT_TRUE(p);
     release(p, "cancel");
     EXPECT_EQ(user()->data["alertRecord"]["PZ_PID_TestPromo"].toNumber(), util::makeTimeStamp(Value(end)));
-    EXPECT_TRUE(user()->dirty);
+    EXPECT_FALSE(user()->dirty) << "marked, and written by the close of its frame";
     platform::engine().stepFrames(30);
     game::views::vStoreCategory::checkForStoreProductAlerts();
     EXPECT_FALSE(confirmation()) << "not offered again";

@@ -255,6 +255,41 @@ TEST_F(EditBoxTest, RotationStepsRoundDownAndDragsEndOnASecondFinger) {
     EXPECT_NEAR(p.x, 0, 1e-6);
 }
 
+// A rotate arrow held under a finger turns the item at once, again after the tuning table's repeat
+// delay and then every repeat tick; the release ends the edit.
+TEST_F(EditBoxTest, AHeldRotateArrowRepeatsByTheTuningTablesDelayAndTick) {
+    restore();
+    box->setTarget(icon);
+    ASSERT_TRUE(box->rleft && box->rleft->ui->isVisible());
+    vis->setRotation(0);
+    std::vector<std::string> types;
+    box->ui->addEventListener("editboxevent", [&](const Value& e) -> Value {
+        types.push_back(e["type"].toString());
+        return {};
+    });
+    const auto c = box->rleft->ui->localToContent(0, 0);
+    const double t0 = platform::engine().clock.platformMs();
+    auto until = [&](double ms) {
+        while (platform::engine().clock.platformMs() - t0 < ms) step(1);
+    };
+    display::input().touch(TouchPhase::Began, c.x, c.y, 7);
+    EXPECT_EQ(vis->rotation(), -8) << "at once";
+    // Frames of the virtual clock fall every 33.3 ms; each check stands a frame clear of a click.
+    until(350);
+    EXPECT_EQ(vis->rotation(), -8) << "before repeatrotateRepeatDelay (400 ms)";
+    until(410);
+    EXPECT_EQ(vis->rotation(), -16);
+    until(490);
+    EXPECT_EQ(vis->rotation(), -16) << "rotateRepeatTick (120 ms) not yet past";
+    until(540);
+    EXPECT_EQ(vis->rotation(), -24);
+    display::input().touch(TouchPhase::Ended, c.x, c.y, 7);
+    step(1);
+    EXPECT_EQ(types, (std::vector<std::string>{"focused", "focused", "focused", "done"})) << "a turn a click, one end";
+    until(900);
+    EXPECT_EQ(vis->rotation(), -24) << "the release ends the repeat";
+}
+
 namespace {
 
 // The handle box edits the entry itself at every move: its own position, its rotation less the

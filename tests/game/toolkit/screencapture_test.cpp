@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "platform/display/textobject.h"
 #include "platform/core/runtime.h"
 #include "toolkit_fixture.h"
 
@@ -61,6 +63,48 @@ TEST_F(ScreenCaptureTest, DefaultThemeLeavesTheActorAndTheEndRestoresEverything)
     EXPECT_EQ(events.back(), "evtScreenCapNotice");
     EXPECT_TRUE(pic->isRemoved());
     EXPECT_TRUE(game->bg->isVisible());
+}
+
+// The postcard's friend code stands past the end of its caption, on the caption's line, in the
+// languages whose captions are longest; the address on the right keeps clear of the code.
+TEST_F(ScreenCaptureTest, TheFriendCodeStartsPastItsCaption) {
+    for (const char* lang : {"en", "de", "fr", "pt"}) {
+        SCOPED_TRACE(lang);
+        util::l10n::load(lang);
+        std::vector<std::shared_ptr<platform::TextObject>> texts;
+        // The postcard pass drawn as the photo draws it, to read where its texts stand.
+        auto g = platform::display::newGroup(nullptr);
+        const auto& pass = sc::findTheme("default")->layers.back();
+        std::shared_ptr<platform::TextObject> before;
+        for (const auto& e : pass)
+            if (auto t = std::dynamic_pointer_cast<platform::TextObject>(sc::buildElement(e, g, nullptr, "ZZ9-QX7-RT2-WWW", before))) {
+                texts.push_back(t);
+                before = t;
+            }
+        ASSERT_EQ(texts.size(), 3u);
+        auto end = [](const platform::TextObject& t) {
+            double w = 0;
+            for (const auto& line : t.layout().lines) w = std::max(w, line.width);
+            return t.x() - t.boxWidth() / 2 + w;
+        };
+        const double codeLeft = texts[1]->x() - texts[1]->boxWidth() / 2;
+        EXPECT_GE(codeLeft, end(*texts[0]) + 10 - 1e-6) << "the code overprints \"" << texts[0]->text() << "\"";
+        EXPECT_DOUBLE_EQ(texts[1]->y(), texts[0]->y());
+        double urlWidth = 0;
+        for (const auto& line : texts[2]->layout().lines) urlWidth = std::max(urlWidth, line.width);
+        EXPECT_LT(end(*texts[1]), texts[2]->x() + texts[2]->boxWidth() / 2 - urlWidth) << "the code runs into the address";
+        g->removeSelf();
+        // HW_PHOTO_SHOTS names a folder for a look at the postcard as the photo library gets it.
+        if (const char* dir = std::getenv("HW_PHOTO_SHOTS")) {
+            std::filesystem::remove_all(pictures + "/hatchwell");
+            ASSERT_TRUE(sc::captureScreen({"default", game, false}));
+            for (const auto& f : std::filesystem::directory_iterator(pictures + "/hatchwell"))
+                std::filesystem::copy_file(f.path(), std::string(dir) + "/postcard_" + lang + ".png",
+                                           std::filesystem::copy_options::overwrite_existing);
+            advance(1100);
+        }
+    }
+    util::l10n::reset();
 }
 
 TEST_F(ScreenCaptureTest, SeasonalThemesPhotographTheActorAtHomeUprightAndResumeEndsAtOnce) {

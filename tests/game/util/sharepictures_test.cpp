@@ -16,6 +16,13 @@
 #include "game/util/l10n.h"
 
 #include <functional>
+#include <map>
+
+#include "platform/core/files.h"
+#include "platform/display/content.h"
+#include "platform/render/capture.h"
+#include "platform/render/image_io.h"
+#include "support/fresh_start.h"
 
 using platform::Value;
 namespace sp = util::sharePictures;
@@ -259,6 +266,193 @@ TEST_F(ShareTest, WizardGiftsShowOnlyTheWornGifts) {
     frames(3);
     EXPECT_EQ(saved, (std::vector<std::string>{sp::kWizardGifts}));
     answer("sent");
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures as the files they write: the real save into the documents folder, read back.
+struct SharedFiles : ShareTest {
+    std::string docs;
+    std::map<std::string, platform::Bounds> areas;  // the content rectangle each file shows
+    std::function<void(const platform::GroupPtr&)> atWrite;
+    void SetUp() override {
+        sp::resetServices();
+        auto realSave = sp::services().save;
+        ShareTest::SetUp();
+        ASSERT_TRUE(testsupport::ownDocs(docs, "share"));
+        // The loading overlay covers the screen some frames after the press, as the game's does.
+        sp::services().showLoad = [](std::function<void()> shown) {
+            platform::engine().timers.performWithDelay(450, [shown](const Value&) { shown(); });
+        };
+        sp::services().save = [this, realSave](const platform::GroupPtr& g, const std::string& f) {
+            const auto& c = platform::display::content();
+            platform::Bounds b = g->contentBounds();
+            areas[f] = platform::Bounds::box(std::max(b.xMin, c.screenOriginX()), std::max(b.yMin, c.screenOriginY()),
+                                             std::min(b.xMax, c.screenOriginX() + c.actualContentWidth()),
+                                             std::min(b.yMax, c.screenOriginY() + c.actualContentHeight()));
+            if (atWrite) atWrite(g);
+            saved.push_back(f);
+            return realSave(g, f);
+        };
+    }
+    void TearDown() override {
+        ShareTest::TearDown();
+        testsupport::dropDocs(docs);
+    }
+    platform::render::Pixels file(const std::string& name) {
+        platform::render::Pixels px;
+        std::string err;
+        EXPECT_TRUE(platform::render::readImageFile(platform::pathFor(name, platform::Folder::Documents), px, &err)) << name << ": " << err;
+        return px;
+    }
+    // The share of a content rectangle's pixels in a written file that pass.
+    double share(const std::string& name, const platform::render::Pixels& px, const platform::Bounds& r,
+                 const std::function<bool(const uint8_t*)>& pass) {
+        const platform::Bounds a = areas[name];
+        if (px.empty() || a.empty()) return 0;
+        const double s = px.width / a.width();
+        int all = 0, ok = 0;
+        for (int y = std::max(0, int((r.yMin - a.yMin) * s)); y < std::min(px.height, int((r.yMax - a.yMin) * s)); ++y)
+            for (int x = std::max(0, int((r.xMin - a.xMin) * s)); x < std::min(px.width, int((r.xMax - a.xMin) * s)); ++x) {
+                ++all;
+                ok += pass(px.at(x, y)) ? 1 : 0;
+            }
+        return all ? double(ok) / all : 0;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// A part of a picture found when it is built, looked for in the file it writes.
+struct Part {
+    const char* what;
+    std::function<bool(const platform::DisplayObjectPtr&)> is;
+};
+
+platform::DisplayObjectPtr find(const platform::GroupPtr& g, const std::function<bool(const platform::DisplayObjectPtr&)>& is) {
+    platform::DisplayObjectPtr out;
+    each(g, [&](const platform::DisplayObjectPtr& o) {
+        if (!out && o != g && is(o)) out = o;
+    });
+    return out;
+}
+std::function<bool(const platform::DisplayObjectPtr&)> textHolding(const std::string& part) {
+    return [part](const platform::DisplayObjectPtr& o) {
+        auto t = std::dynamic_pointer_cast<platform::TextObject>(o);
+        return t && t->text().find(part) != std::string::npos;
+    };
+}
+std::function<bool(const platform::DisplayObjectPtr&)> imageOf(const std::string& file) {
+    return [file](const platform::DisplayObjectPtr& o) {
+        auto i = std::dynamic_pointer_cast<platform::ImageObject>(o);
+        return i && i->file() == file;
+    };
+}
+// A group with a text holding part among what it holds (a bubble lays its words out in pieces).
+std::function<bool(const platform::DisplayObjectPtr&)> groupHolding(const std::string& part) {
+    return [part](const platform::DisplayObjectPtr& o) {
+        if (!o->isGroup()) return false;
+        bool found = false;
+        each(o, [&](const platform::DisplayObjectPtr& d) { found = found || textHolding(part)(d); });
+        return found;
+    };
+}
+// The egg actor's group: the group holding its body.
+bool eggActor(const platform::DisplayObjectPtr& o) {
+    if (!o->isGroup()) return false;
+    for (const auto& c : static_cast<const platform::Group&>(*o).children())
+        if (c->name == "body") return true;
+    return false;
+}
+
+// Every picture read back from its file: each part shows in the file (the file differs where the
+// part stands from the same picture drawn without it), the friend code among them, and no part
+// covers another's place (the file there is the same without the covering part). The gifts' bubble
+// and the unlocked egg were taken away before their pictures were written; the egg covered its
+// name; the logo's corner covered the strip's right end.
+TEST_F(SharedFiles, EveryPictureIsWrittenWithWhatItShows) {
+    util::l10n::load("en");
+    comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+    Value def = data::models::modelEgg::getCopyOfDefault();
+    def.set("eggtype", "sprout");
+    auto egg = data::models::modelEgg::create(platform::tbl({{"ornew", true}, {"_id", "share-egg"}, {"default", def}}));
+    egg->loadFromTable();
+    const std::string code = "AB12CD";
+    const auto strip = imageOf("art/menus/hatch/bx_hatch_bonus.png");
+    const auto logo = imageOf("art/splash/logo.png");
+    struct Case {
+        const char* file;
+        std::function<bool()> start;
+        std::vector<Part> shown;
+        std::vector<std::pair<int, int>> apart;  // (covered, covering) indexes into shown
+    } cases[] = {
+        {sp::kReferral, [] { return sp::shareReferralCodeNative(platform::tbl({{"context", "shareFriendCode"}, {"view", "t"}})); },
+         {{"the message", textHolding(code)}}, {}},
+        {sp::kMinigame, [] { return sp::shareMinigameScore(platform::tbl({{"score", 1234567}, {"view", "eggbalance"}, {"difficulty", "hard"}})); },
+         {{"the score", textHolding("1,234,567")}, {"the code", textHolding(code)}, {"the strip", strip}, {"the logo", logo}}, {{2, 3}}},
+        {sp::kHatching, [&] { return sp::shareEggHatched(platform::tbl({{"egg", Value(egg)}, {"hatchbadge", platform::tbl({{"final", platform::tbl({{"grade", "B"}})}})}, {"view", "v"}})); },
+         {{"the badge", imageOf("art/books/scrapbook/mpda_b.png")}, {"the code", textHolding(code)}}, {}},
+        {sp::kUnlocks, [] { return sp::shareUnlocks(platform::tbl({{"unlocks", platform::arr({"PZ_PID_Sugar"})}, {"view", "v"}})); },
+         {{"the name", textHolding(L("itm_PZ_PID_Sugar"))}, {"the egg", eggActor}, {"the code", textHolding(code)}, {"the strip", strip}, {"the logo", logo}},
+         {{0, 1}, {2, 1}, {3, 4}}},
+        {sp::kWizardGifts, [] { return sp::shareWizardGifts(platform::tbl({{"rewards", platform::arr({platform::tbl({{"item", "htpartyhat"}})})}, {"view", "v"}})); },
+         {{"the bubble", groupHolding("limited")}, {"the gift", [](const platform::DisplayObjectPtr& o) { return o->userData()["pdat"]["id"].toString() == "htpartyhat"; }},
+          {"the code", textHolding(code)}, {"the strip", strip}, {"the logo", logo}},
+         {{3, 4}}},
+        {sp::kAchievement, [] { return sp::shareAchievement(platform::tbl({{"badgeicon", "art/books/scrapbook/mpda_aa.png"}, {"view", "v"}})); },
+         {{"the badge", imageOf("art/books/scrapbook/mpda_aa.png")}, {"the code", textHolding(code)}}, {}},
+        {sp::kLakeGift, [] { return sp::shareLakeGift(platform::tbl({{"gift", platform::tbl({{"itemid", "none"}, {"db", "food"}})}, {"view", "v"}})); },
+         {{"the code", textHolding(code)}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.start());
+        auto pic = sp::lastPicture();
+        ASSERT_TRUE(pic);
+        std::vector<platform::DisplayObjectPtr> parts;
+        for (const auto& p : c.shown) {
+            parts.push_back(find(pic, p.is));
+            ASSERT_TRUE(parts.back()) << p.what << " is not in the picture";
+        }
+        // At the write, the picture as it stands without each part (faded out, so nothing moves).
+        std::vector<platform::render::Pixels> without(parts.size());
+        std::vector<platform::Bounds> places(parts.size());
+        atWrite = [&](const platform::GroupPtr& g) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                places[i] = parts[i]->contentBounds();
+                const double alpha = parts[i]->alpha();
+                parts[i]->setAlpha(0);
+                EXPECT_TRUE(platform::render::captureObjectPixels(*g, {}, without[i]));
+                parts[i]->setAlpha(alpha);
+            }
+        };
+        frames(30);
+        atWrite = nullptr;
+        ASSERT_EQ(saved.back(), c.file);
+        const auto px = file(c.file);
+        ASSERT_FALSE(px.empty());
+        auto differs = [&](size_t i, const platform::Bounds& where) {
+            if (without[i].width != px.width || without[i].height != px.height) return 1.0;
+            return share(c.file, px, where, [&](const uint8_t* p) {
+                const size_t at = static_cast<size_t>(p - px.rgba.data());
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(p[k]) - int(without[i].rgba[at + k])) > 24) return true;
+                return false;
+            });
+        };
+        // A part taken away before the write leaves its place in the file as it is without it.
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_GT(differs(i, places[i]), 0.02) << c.shown[i].what << " is not in the file";
+        }
+        for (const auto& [covered, covering] : c.apart)
+            EXPECT_LT(differs(covering, places[covered]), 0.001) << c.shown[covering].what << " covers " << c.shown[covered].what;
+        answer("sent");
+    }
+    util::l10n::reset();
 }
 
 }  // namespace

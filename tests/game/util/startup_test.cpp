@@ -10,6 +10,7 @@
 #include "game/util/data2json.h"
 #include "game/util/datatable.h"
 #include <filesystem>
+#include <cctype>
 #include <sstream>
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,15 @@ TEST_F(Tuning, WithoutTheShippedTableBIsEmptyAndLogged) {
     EXPECT_FALSE(log.lines.empty());
 }
 
+// The shipped mirror's `data` record (nil when it cannot be read).
+Value shippedTuning() {
+    std::string text;
+    Value doc;
+    if (!platform::readFile(std::string(HW_SOURCE_ASSETS) + "/data/balancing.json", text) || !platform::jsonDecode(text, doc))
+        return Value();
+    return doc["data"];
+}
+
 // The shipped table keeps the mirror form and holds the values the game reads.
 TEST(ShippedTuning, FormAndGivenValues) {
     std::string text;
@@ -160,15 +170,39 @@ TEST(ShippedTuning, FormAndGivenValues) {
     EXPECT_EQ(keys.size(), d.table()->size());
 }
 
+// Every setting the game's code reads by a written-out name ships in the table, so none falls back
+// unnoticed on the number beside it in the code.
+TEST(ShippedTuning, EveryNameTheCodeReadsShips) {
+    const Value d = shippedTuning();
+    ASSERT_TRUE(d.isTable());
+    // A call of tuning("NAME", ...), tuningValue("NAME") or B("NAME", ...), not part of a longer word.
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t names = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(HW_SOURCE_DIR) + "/src/game")) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::string code;
+        ASSERT_TRUE(platform::readFile(e.path().string(), code));
+        for (const std::string call : {"tuning(\"", "tuningValue(\"", "B(\""}) {
+            for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+                if (at > 0 && isWord(code[at - 1])) continue;
+                const size_t from = at + call.size(), to = code.find('"', from);
+                const std::string name = code.substr(from, to == std::string::npos ? 0 : to - from);
+                if (name.empty() || !std::all_of(name.begin(), name.end(), isWord)) continue;
+                ++names;
+                EXPECT_FALSE(d[name.c_str()].isNil()) << name << " read in " << e.path().filename().string();
+            }
+        }
+    }
+    EXPECT_GT(names, 100u) << "the pattern still finds the readers";
+}
+
 // The values the online services leave to the project live in the shipped table (docs/online.md
 // and docs/content.md note them), so a key lost from it cannot fall back unnoticed on a number in
 // the code; the store pages for rating are addresses of ours.
 TEST(ShippedTuning, TheOnlineServicesProjectValues) {
-    std::string text;
-    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_ASSETS) + "/data/balancing.json", text));
-    Value doc;
-    ASSERT_TRUE(platform::jsonDecode(text, doc));
-    const Value d = doc["data"];
+    const Value d = shippedTuning();
+    ASSERT_TRUE(d.isTable());
     const std::pair<const char*, double> values[] = {
         {"NESTARA_TIMEOUT", 20},
         {"nestaraRefreshDelay", 300},

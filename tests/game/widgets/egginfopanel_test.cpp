@@ -175,6 +175,8 @@ TEST_F(EggInfoTest, Pips) {
 
 #include "game/uiservices/egginfopanel.h"
 #include "platform/display/display.h"
+#include "game/util/l10n.h"
+#include "support/display_find.h"
 
 namespace {
 
@@ -222,6 +224,39 @@ TEST_F(EggInfoTest, PanelShowsTheSituationsButtonsAndAdoptsWithItsPrice) {
     panel->explicitlyRemoveChildren();
     EXPECT_TRUE(panel->eggList.empty());
     EXPECT_TRUE(panel->lastEggType.empty());
+    platform::display::reset();
+}
+
+// The hatched box of each type: its line ("Hatched: Golden") clear of the box's border, the
+// creatures below the line and inside the box (the line touched the border at the box's top).
+TEST_F(EggInfoTest, TheHatchedLineAndItsCreaturesStayInsideTheirBox) {
+    platform::display::reset();
+    Value list = platform::arr({Value("golden"), Value("normal")});
+    auto panel = widgets::EggInfoPanel::create(platform::tbl({{"eggList", list}, {"eggToBuy", Value("golden")}}), ctx);
+    constexpr double kBorder = 10;  // the box's drawn rim, with a little air
+    for (const char* type : {"golden", "normal"}) {
+        SCOPED_TRACE(type);
+        panel->setEggType(type);
+        const std::string line = util::format(L("ADOPTION_HATCHED_CREATURES"), {Value(L(std::string(type) + "EggType"))});
+        platform::TextObject* shown = testsupport::findText(panel->ui, line);
+        ASSERT_TRUE(shown) << line;
+        auto set = shown->parent();
+        auto creatures = set ? set->parent() : nullptr;
+        ASSERT_TRUE(creatures && creatures->numChildren() > 0);
+        const auto box = creatures->child(1)->contentBounds();  // the box is drawn first
+        const auto text = shown->contentBounds();
+        EXPECT_GE(text.yMin, box.yMin + kBorder) << "the line clear of the box's top";
+        int creaturesSeen = 0;
+        for (const auto& c : set->children()) {
+            if (c.get() == shown) continue;
+            const auto b = c->contentBounds();
+            ++creaturesSeen;
+            EXPECT_GE(b.yMin, text.yMax) << "below the line";
+            EXPECT_LE(b.yMax, box.yMax - kBorder) << "above the box's bottom rim";
+        }
+        EXPECT_EQ(creaturesSeen, 6);
+    }
+    panel->explicitlyRemoveChildren();
     platform::display::reset();
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/cli.h"
@@ -155,19 +157,32 @@ struct HoldingHost {
     }
 };
 
+// A run beside a holding host, its frames held 20 ms for the requests out, the network polled as
+// the services poll it.
+struct HeldRun {
+    testsupport::RealTime realTime{"a server holds its answer past the held frames' bound"};
+    HoldingHost server;
+    Headless h;
+    bool start() {
+        if (!server.start()) return false;
+        h.setSettleBoundMs(20);
+        h.start();
+        engine().addPoller("net", [](double) { platform::net::http().poll(); });
+        return true;
+    }
+    ~HeldRun() { engine().removePoller("net"); }
+};
+
 }  // namespace
 
 // A request a server holds past the held frames' bound is out for real: the frames go on without
 // it, a later request's answer still lands on the frame after it, and the held answer lands on a
 // frame once it comes.
 TEST_F(Runner, ARequestHeldPastTheBoundLetsTheFramesGoOnAndItsAnswerLandsWhenItComes) {
-    testsupport::RealTime realTime("a server holds its answer past the held frames' bound");
-    HoldingHost server;
-    ASSERT_TRUE(server.start());
-    Headless h;
-    h.setSettleBoundMs(20);
-    h.start();
-    engine().addPoller("net", [](double) { platform::net::http().poll(); });  // as the services do
+    HeldRun run;
+    ASSERT_TRUE(run.start());
+    Headless& h = run.h;
+    HoldingHost& server = run.server;
     std::string held, quick;
     server.ask(0, held);
     h.advance(1000);
@@ -185,7 +200,39 @@ TEST_F(Runner, ARequestHeldPastTheBoundLetsTheFramesGoOnAndItsAnswerLandsWhenItC
     server.released[0] = true;
     EXPECT_TRUE(testsupport::waitFor([&] { return !held.empty(); }, [&] { h.stepFrames(1); }));
     EXPECT_EQ(held, "late");
-    engine().removePoller("net");
+}
+
+// A host that fails slowly (its request outlasted the held frames' bound, then timed out) holds the
+// frames once: its next request is out for real from the start, the frame not held for it, until
+// the host answers; then its requests are waited for again, an answer landing on the frame after.
+TEST_F(Runner, AHostThatFailedSlowlyHoldsNoMoreFramesUntilItAnswers) {
+    HeldRun run;
+    ASSERT_TRUE(run.start());
+    Headless& h = run.h;
+    HoldingHost& server = run.server;
+    platform::net::HttpRequest slow;
+    slow.url = server.host.url("/held/0");
+    slow.timeoutSeconds = 0.5;
+    platform::net::HttpError failed = platform::net::HttpError::None;
+    platform::net::http().request(slow, [&](platform::net::HttpEvent& e) {
+        if (e.phase == platform::net::HttpPhase::Ended) failed = e.error;
+    });
+    ASSERT_TRUE(testsupport::waitFor([&] { return failed != platform::net::HttpError::None; }, [&] { h.stepFrames(1); }));
+    EXPECT_EQ(failed, platform::net::HttpError::Timeout);
+    // Held frames that would wait a minute: the failed host's request is not waited for (the
+    // server holds it until let go below).
+    h.setSettleBoundMs(std::chrono::duration<double, std::milli>(testsupport::kRealBound).count());
+    std::string held, quick;
+    server.ask(1, held);
+    h.stepFrames(1);
+    EXPECT_TRUE(held.empty()) << "the frame waited for the failed host";
+    server.released[1] = true;
+    EXPECT_TRUE(testsupport::waitFor([&] { return !held.empty(); }, [&] { h.stepFrames(1); }));
+    EXPECT_EQ(held, "late");
+    // It answered: held for again.
+    server.ask(1, quick);
+    h.stepFrames(1);
+    EXPECT_EQ(quick, "late") << "the answer lands on the frame after its request";
 }
 
 // The script closes the game while a server still holds its answer: the run ends as it should,
@@ -396,6 +443,66 @@ TEST_F(Runner, TapNameTapsTheFrontmostTouchableObjectOfThatName) {
     EXPECT_NE(err.find("step 1 {\"tap-name\":\"accept\"}: nothing named \"accept\" shown"), std::string::npos) << err;
     EXPECT_EQ(fault, 1);
     EXPECT_TRUE(seen.empty());
+}
+
+// Over a stream (--script -) each step is answered on its own, before anything more is written:
+// a record answers once it closes, its line break not yet written (a driver that writes it later,
+// or never); a step that fails or is refused answers too; a named object with nothing drawn is not
+// shown; a line break ends a record that never closed.
+TEST_F(Runner, AStreamedStepAnswersOnItsOwnWhateverComesNext) {
+    Headless h;
+    h.start();
+    auto results = display::newGroup(nullptr);
+    results->name = "results";  // its picture not come yet: nothing drawn
+    results->addEventListener("tap", [](const Value&) { return Value(true); });
+    int toGame[2], fromGame[2];
+    ASSERT_EQ(pipe(toGame), 0);
+    ASSERT_EQ(pipe(fromGame), 0);
+    std::FILE* in = fdopen(toGame[0], "r");
+    std::FILE* out = fdopen(fromGame[1], "w");
+    std::thread game([&] { h.runScriptStream(in, out); });
+    std::string buffered;
+    // The answer line, or empty when none came within the bound (the step waited for more).
+    auto answer = [&](const std::string& written) {
+        EXPECT_EQ(write(toGame[1], written.data(), written.size()), static_cast<ssize_t>(written.size()));
+        pollfd p{fromGame[0], POLLIN, 0};
+        for (size_t nl; (nl = buffered.find('\n')) == std::string::npos;) {
+            // real time: the game runs on a thread of this test, no child process; the bound only stops a hang
+            if (poll(&p, 1, std::chrono::milliseconds(testsupport::kRealBound).count()) <= 0) return std::string();
+            char buf[4096];
+            const ssize_t n = read(fromGame[0], buf, sizeof buf);
+            if (n <= 0) return std::string();
+            buffered.append(buf, static_cast<size_t>(n));
+        }
+        const size_t nl = buffered.find('\n');
+        std::string line = buffered.substr(0, nl);
+        buffered.erase(0, nl + 1);
+        return line;
+    };
+    const struct {
+        const char* written;  // no line break unless shown
+        const char* answer;   // how the answer begins
+    } cases[] = {
+        {R"({"wait": 100})", "ok 1"},
+        {"\n" R"({"tap-name": "nothing"})", "failed 2: step 2 {\"tap-name\":\"nothing\"}: nothing named \"nothing\" shown"},
+        {R"({"tap-name": "results"})", "failed 3: step 3 {\"tap-name\":\"results\"}: nothing named \"results\" shown"},
+        {R"({"wait": "soon"})", "bad 4: step 1 {\"wait\":\"soon\"}: \"wait\" needs a number"},
+        {R"( {"text": "a}b\"{"})", "ok 5"},
+        {R"({"wait": [1)" "\n", "bad 6: not JSON"},
+        {R"({"wait": 0} {"wait": 0})", "ok 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string a = answer(c.written);
+        EXPECT_EQ(a.rfind(c.answer, 0), 0u) << a;
+    }
+    EXPECT_EQ(answer("").rfind("ok 8", 0), 0u) << "the second record of a line is a step of its own";
+    EXPECT_DOUBLE_EQ(h.nowMs(), 100);
+    close(toGame[1]);
+    game.join();
+    std::fclose(in);
+    std::fclose(out);
+    close(fromGame[0]);
 }
 
 // A script taps by text key: the text the key shows now, wherever it stands; a key without text,

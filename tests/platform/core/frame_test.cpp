@@ -187,3 +187,31 @@ TEST_F(EngineFixture, FrameEndTasksRunOnceAfterTheFrame) {
     e.stepFrame();
     EXPECT_EQ(runs, 1);
 }
+
+// A closer runs at the close of every frame, after the frame-end tasks (it sees what they did),
+// until removed; one of the same name replaces it, and none runs while suspended.
+TEST_F(EngineFixture, FrameClosersSeeEveryFrameWhole) {
+    std::vector<std::string> order;
+    e.frames.addListener([&](const Value&) {
+        order.push_back("frame");
+        e.atFrameEnd("task", [&] { order.push_back("task"); });
+        return Value();
+    });
+    e.addFrameCloser("close", [&] { order.push_back("close"); });
+    e.stepFrames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "task", "close", "frame", "task", "close"}));
+    order.clear();
+    e.addFrameCloser("close", [&] { order.push_back("close 2"); });
+    e.stepFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "task", "close 2"}));
+    order.clear();
+    e.start();
+    e.suspend();
+    e.stepFrame();
+    EXPECT_TRUE(order.empty());
+    e.resume();
+    EXPECT_TRUE(e.removeFrameCloser("close"));
+    EXPECT_FALSE(e.hasFrameCloser("close"));
+    e.stepFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "task"}));
+}

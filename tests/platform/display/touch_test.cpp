@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ TEST_F(Touch, WhatCountsAsAHit) {
              return rect(g, 100, 100, 20, 20);
          },
          100, 100, false},
+        // Not drawn: a hit area asks to be hit while it is itself invisible, not while its group is
+        // faded out (a tooltip that hid kept its box over the buttons beneath).
         {"hit-testable child of a group at alpha 0",
          [] {
              auto g = display::newGroup();
@@ -115,7 +118,42 @@ TEST_F(Touch, WhatCountsAsAHit) {
              r->setHitTestable(true);
              return r;
          },
+         100, 100, false},
+        {"hit-testable child of a hidden group",
+         [] {
+             auto g = display::newGroup();
+             g->setVisible(false);
+             auto r = rect(g, 100, 100, 20, 20);
+             r->setHitTestable(true);
+             return r;
+         },
+         100, 100, false},
+        {"too faint to draw through its groups",
+         [] {
+             auto g = display::newGroup();
+             g->setAlpha(0.04);
+             auto r = rect(g, 100, 100, 20, 20);
+             r->setAlpha(0.04);
+             return r;
+         },
+         100, 100, false},
+        {"faint but drawn",
+         [] {
+             auto r = rect(nullptr, 100, 100, 20, 20);
+             r->setAlpha(0.01);
+             return r;
+         },
          100, 100, true},
+        {"a modal layer in a group that fades in",
+         [] {
+             auto g = display::newGroup();
+             g->setAlpha(0);
+             auto r = rect(g, 100, 100, 20, 20);
+             display::input().setModal(r);
+             return r;
+         },
+         100, 100, true},
+
         {"rotated: inside the bounds, outside the box",
          [] {
              auto r = rect(nullptr, 100, 100, 100, 10);
@@ -387,41 +425,121 @@ TEST_F(Touch, HitTestsFollowEveryKindOfChangeBelowCachedBounds) {
 
 // ---- One path: a modal layer takes touches and taps ----
 
-TEST_F(Touch, AModalObjectHoldsTapsAsWellAsTouches) {
+// The frontmost object that takes a finger's touch or listens for its tap owns the finger: its
+// moves, its end and its tap reach that object or nothing; only one that answers false and has no
+// tap listener passes it on.
+TEST_F(Touch, AFingerAndItsTapBelongToTheObjectItFirstTouched) {
+    enum Listen { None, Passes, Takes };
     struct Case {
         const char* what;
-        bool frontTakesTouch, frontListensTap, frontModal, backTakesTouch;
-        const char* taps;  // who got the tap
+        Listen touch;
+        bool tap, modal;
+        const char* drawn;  // "", "hidden", "faded", "group faded" (the front one hit-testable)
+        const char* seen;   // what each object heard: b m e (began, moved, ended), t (tap)
     };
     const Case cases[] = {
-        {"nothing took the touch: the frontmost tap listener", false, false, false, false, "back"},
-        {"a front object took the touch without listening for taps: the tap goes on", true, false, false, false, "back"},
-        {"it took the touch and listens for taps itself", true, true, false, false, "front"},
-        {"a modal front object that listens for taps gets the tap first", false, true, true, false, "front"},
-        {"a modal front object takes both, listening or not", false, false, true, false, ""},
-        {"what took the touch lies behind: the front one's tap first", false, true, false, true, "front"},
+        {"it passes the touch and has no tap listener: the whole finger goes on", Passes, false, false, "", "front:bme back:bmet"},
+        {"it takes the touch and has no tap listener: the tap is dropped", Takes, false, false, "", "front:bme"},
+        {"it takes the touch and listens for taps", Takes, true, false, "", "front:bmet"},
+        {"it passes the touch but listens for taps: it owns the finger", Passes, true, false, "", "front:bmet"},
+        {"it listens for taps alone: nothing behind hears the touch", None, true, false, "", "front:t"},
+        {"a modal layer without listeners holds both", None, false, true, "", ""},
+        {"a modal layer that passes the touch still holds it", Passes, false, true, "", "front:bme"},
+        {"it listens for nothing and is no layer: it is not there", None, false, false, "", "back:bmet"},
+        {"hidden", Takes, true, false, "hidden", "back:bmet"},
+        {"faded out", Takes, true, false, "faded", "back:bmet"},
+        {"in a group faded out, though hit-testable", Takes, true, false, "group faded", "back:bmet"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         display::reset();
-        auto back = rect(nullptr, 100, 100, 100, 100, "back");
-        auto front = rect(nullptr, 100, 100, 100, 100, "front");
-        std::string taps;
-        back->addEventListener("touch", [&](const Value&) { return Value(c.backTakesTouch); });
-        back->addEventListener("tap", [&](const Value&) {
-            taps += "back";
-            return Value(true);
-        });
-        front->addEventListener("touch", [&](const Value&) { return Value(c.frontTakesTouch); });
-        if (c.frontListensTap)
-            front->addEventListener("tap", [&](const Value&) {
-                taps += "front";
-                return Value(true);
-            });
-        if (c.frontModal) display::input().setModal(front);
+        std::map<std::string, std::string> heard;
+        auto make = [&](const DisplayObjectPtr& o, const std::string& name, Listen touch, bool tap) {
+            o->name = name;
+            if (touch != None)
+                o->addEventListener("touch", [&heard, name, touch](const Value& e) {
+                    heard[name] += e["phase"].str().substr(0, 1);
+                    return Value(touch == Takes);
+                });
+            if (tap)
+                o->addEventListener("tap", [&heard, name](const Value&) {
+                    heard[name] += "t";
+                    return Value(true);
+                });
+        };
+        auto back = rect(nullptr, 100, 100, 100, 100);
+        make(back, "back", Takes, true);
+        auto group = display::newGroup(nullptr);
+        auto front = rect(group, 100, 100, 100, 100);
+        make(front, "front", c.touch, c.tap);
+        if (c.modal) display::input().setModal(front);
+        const std::string drawn = c.drawn;
+        if (drawn == "hidden") front->setVisible(false);
+        if (drawn == "faded") front->setAlpha(0);
+        if (drawn == "group faded") {
+            front->setHitTestable(true);
+            group->setAlpha(0);
+        }
         touch(TouchPhase::Began, 100, 100);
-        touch(TouchPhase::Ended, 100, 100);
-        EXPECT_EQ(taps, c.taps) << c.what;
+        touch(TouchPhase::Moved, 104, 100);
+        touch(TouchPhase::Ended, 104, 100);
+        std::string got;
+        for (const auto& name : {"front", "back"})
+            if (heard.count(name)) got += std::string(got.empty() ? "" : " ") + name + ":" + heard[name];
+        EXPECT_EQ(got, c.seen);
     }
+}
+
+// Off the screen nothing is drawn: a finger there reaches only the runtime.
+TEST_F(Touch, APartOffTheScreenTakesNoInput) {
+    auto edge = rect(nullptr, 0, 100, 40, 40);
+    listen(edge, "edge", true);
+    edge->addEventListener("tap", [this](const Value&) {
+        seen.push_back("tap");
+        return Value(true);
+    });
+    touch(TouchPhase::Began, -10, 100);
+    touch(TouchPhase::Ended, -10, 100);
+    EXPECT_EQ(seenJoined(), "");
+    touch(TouchPhase::Began, 0, 100);
+    touch(TouchPhase::Ended, 0, 100);
+    EXPECT_EQ(seenJoined(), "edge,edge,tap");
+}
+
+// What passed a finger on still hears its later phases where it is hit (a drag-scroll layer over a
+// row of buttons); what lies behind the owner, or under the finger only later, hears none.
+TEST_F(Touch, LaterPhasesGoToWhatPassedTheFingerOnThenItsOwner) {
+    auto later = rect(nullptr, 300, 100, 100, 100, "later");  // where the finger slides to
+    auto behind = rect(nullptr, 100, 100, 100, 100, "behind");
+    auto owner = rect(nullptr, 100, 100, 100, 100, "owner");
+    auto scroller = rect(nullptr, 200, 100, 400, 100, "scroller");
+    listen(later, "later", true);
+    listen(behind, "behind", true);
+    listen(owner, "owner", true);
+    int scrollerTakes = 0;  // the scroller takes its first n moves
+    scroller->name = "scroller";
+    scroller->addEventListener("touch", [&](const Value& e) {
+        seen.push_back("scroller");
+        return Value(e["phase"].str() == "moved" && scrollerTakes-- > 0);
+    });
+    touch(TouchPhase::Began, 100, 100);
+    EXPECT_EQ(seenJoined(), "scroller,owner");
+    seen.clear();
+    scrollerTakes = 1;
+    touch(TouchPhase::Moved, 120, 100);  // the scroller takes it
+    touch(TouchPhase::Moved, 130, 100);  // it passes: the owner, still hit
+    touch(TouchPhase::Moved, 300, 100);  // off the owner: the scroller alone, never "later"
+    touch(TouchPhase::Ended, 300, 100);
+    EXPECT_EQ(seenJoined(), "scroller,scroller,owner,scroller,scroller");
+    // A finger that nothing owns reaches nothing it slides onto.
+    seen.clear();
+    scroller->removeSelf();
+    owner->removeSelf();
+    behind->removeSelf();
+    touch(TouchPhase::Began, 500, 100);
+    touch(TouchPhase::Moved, 300, 100);
+    touch(TouchPhase::Ended, 300, 100);
+    EXPECT_EQ(seenJoined(), "");
 }
 
 TEST_F(Touch, AModalObjectTakesTouchesWithoutAListenerAndEndsWhenRemoved) {
@@ -510,6 +628,35 @@ TEST_F(Touch, AnInputTwoUnrelatedHandlersBothActedOnIsReportedNamingBoth) {
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("bubble"), std::string::npos) << faults[0];
     EXPECT_NE(faults[0].find("gesture"), std::string::npos) << faults[0];
+    seams::setFaultHandler(was);
+}
+
+// One press, two objects: the touch taken by a button, its tap acted on for an unrelated area in
+// front of it, each within its own delivery.
+TEST_F(Touch, ATapActedOnByAnotherThanItsTouchIsReportedNamingBoth) {
+    std::vector<std::string> faults;
+    auto was = seams::setFaultHandler([&](const std::string& m) { faults.push_back(m); });
+    auto yard = display::newGroup(nullptr);
+    yard->name = "yard";
+    auto button = rect(yard, 100, 100, 60, 60, "homeland");
+    button->addEventListener("touch", [](const Value&) { return Value(true); });
+    auto cloud = rect(nullptr, 100, 100, 200, 200, "cloud");  // in front, without listeners
+    runtime().addEventListener("tap", [cloud](const Value& e) {
+        return Value(display::input().isOwnPoint(cloud, e["x"].toNumber(), e["y"].toNumber()));
+    });
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("tap at (100, 100)"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("cloud"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("yard/homeland"), std::string::npos) << faults[0];
+    // The same press where the button's own tap listener acts is one object's.
+    faults.clear();
+    cloud->removeSelf();
+    button->addEventListener("tap", [](const Value&) { return Value(true); });
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Ended, 100, 100);
+    EXPECT_TRUE(faults.empty()) << faults[0];
     seams::setFaultHandler(was);
 }
 #endif

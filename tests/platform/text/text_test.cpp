@@ -156,6 +156,36 @@ TEST(Layout, AWordLongerThanTheBoxBreaksBetweenCharacters) {
     EXPECT_EQ(tiny.lines[1].text, "b");
 }
 
+// A file path wider than the box breaks after a folder separator, each line as full as it can be;
+// a name without one still breaks between characters.
+TEST(Layout, APathLongerThanTheBoxBreaksAtItsFolderSeparators) {
+    const std::string path = "/home/player/Pictures/hatchwell/share-20270103-225500-pz2-referral-code.png";
+    const Layout l = layout("Saved here: " + path, "Andes", 20, 260);
+    ASSERT_GE(l.lines.size(), 3u);
+    EXPECT_EQ(l.lines[0].text, "Saved here:");
+    std::string rejoined;
+    for (size_t i = 1; i < l.lines.size(); ++i) {
+        const Line& line = l.lines[i];
+        EXPECT_LE(line.width, 260 + 1e-9) << line.text;
+        rejoined += line.text;
+        if (i + 1 < l.lines.size() && line.text.find('/') != std::string::npos) {
+            EXPECT_EQ(line.text.back(), '/') << "broke inside a folder's name: " << line.text;
+            // Greedy: the next folder would not have fitted.
+            const std::string& next = l.lines[i + 1].text;
+            const size_t slash = next.find('/');
+            if (slash != std::string::npos) {
+                EXPECT_GT(measureWidth(line.text + next.substr(0, slash + 1), "Andes", 20), 260) << line.text;
+            }
+        }
+    }
+    EXPECT_EQ(rejoined, path);
+    // The file's own name, wider than the box, breaks after a hyphen.
+    const Layout name = layout("share-20270103-225500-pz2-referral-code.png", "Andes", 20, 260);
+    ASSERT_GE(name.lines.size(), 2u);
+    EXPECT_EQ(name.lines[0].text.back(), '-') << name.lines[0].text;
+    EXPECT_NE(name.lines.back().text.find("code.png"), std::string::npos) << "the last part keeps its word";
+}
+
 TEST(Layout, CjkWrapsBetweenAnyCharactersButKeepsPunctuationAttached) {
     const std::string text = "今日はいい天気ですね。日本語の文章を折り返します。";
     const double charW = measureWidth("日", "Andes", 20);

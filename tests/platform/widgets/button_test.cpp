@@ -112,11 +112,11 @@ TEST_F(ButtonTest, DisabledButtonLetsTouchesThroughAndDisablingReleasesAHeldOne)
     b->setEnabled(false);
     EXPECT_FALSE(b->isHeld());
     EXPECT_EQ(display::input().focus(1), nullptr);
-    touch(TouchPhase::Ended, 200, 200);
+    touch(TouchPhase::Ended, 200, 200);  // the finger stays the button's: nothing beneath hears its end
     EXPECT_EQ(release.count(), 0u);
     tap(200, 200);
     EXPECT_EQ(press.count(), 1u);
-    EXPECT_EQ(below.phases(), (std::vector<std::string>{"ended", "began", "ended"}));
+    EXPECT_EQ(below.phases(), (std::vector<std::string>{"began", "ended"}));
     b->setEnabled(true);
     tap(200, 200);
     EXPECT_EQ(release.count(), 1u);

@@ -432,7 +432,10 @@ bool zaririactor::setMood(const std::string& nameIn, double delay, bool remember
     if (mouth) mouth->gotoState(rec["mouth"]);
     Value track = rec["track"];
     if (track.isString()) {
-        platform::DisplayObjectPtr target = track.str() == "bubbleSprite" ? bubbleSprite : nullptr;
+        const std::string& what = track.str();
+        platform::DisplayObjectPtr target = what == "bubbleSprite"   ? bubbleSprite
+                                            : what == "requestImage" ? requestImage.lock()
+                                                                     : nullptr;
         if (target) {
             platform::Point p = target->localToContent(0, 0);
             trackTarget2D(p.x, p.y);

@@ -107,6 +107,9 @@ public:
     platform::ImageObjectPtr body, boutline, shadow, dark;
     platform::MaskPtr eggmask;
     platform::SpriteObjectPtr bubbleSprite;
+    // What the eyes look at in the risky-request mood: the picture of the request the risky popup
+    // shows while it holds the egg (weak: the popup's child goes with the popup).
+    std::weak_ptr<platform::DisplayObject> requestImage;
     // Jealousy effects: built unless visiting another player's house.
     platform::GroupPtr jealousyGroup;
     std::vector<platform::SpriteObjectPtr> jealousyHaze;

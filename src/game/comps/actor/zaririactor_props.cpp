@@ -396,6 +396,7 @@ void zaririactor::restoreVisuals(const Value& listIn) {
             if (list[static_cast<int>(i)].isTable() && list[static_cast<int>(i)][1] == id) return true;
         return false;
     };
+    const size_t before = list.length();
     if (list.length() == 0) {
         list.table()->append(faceRecord(eyesId));
         list.table()->append(faceRecord(mouthId));
@@ -403,6 +404,9 @@ void zaririactor::restoreVisuals(const Value& listIn) {
         if (!holds(eyesId)) list.table()->insert(1, faceRecord(eyesId));
         if (!holds(mouthId)) list.table()->insert(std::min<size_t>(2, list.length() + 1), faceRecord(mouthId));
     }
+    // The face just given is the egg's own outfit now: saved with this frame.
+    if (list.length() != before && stats.isTable() && list == stats["visuals"])
+        if (auto egg = model()) egg->dirty = true;
 
     // From the back, so the front-most entry is added last and lies on top.
     for (size_t i = list.length(); i >= 1; --i) {

@@ -101,6 +101,9 @@ std::string cellText(const std::string& kind, const Value& rec) {
     return g ? *g : "?";
 }
 
+// The egg with its emblem, inside the frame's left edge: at (-364, -146) the emblem lay over it.
+constexpr platform::Point kEggAt{-322, -150};
+
 std::shared_ptr<Card> create(const Value& o) {
     auto egg = std::dynamic_pointer_cast<data::models::modelEgg>(o["egg"].object());
     if (!egg || !egg->data.isTable()) {
@@ -152,7 +155,7 @@ std::shared_ptr<Card> create(const Value& o) {
         actor->update();
         if (auto a = actor->ui) {
             g->insert(a);
-            a->setPosition(-364, -146);
+            a->setPosition(kEggAt.x, kEggAt.y);
             a->setRotation(-10);
             a->setScale(0.2, 0.2);
         }
@@ -163,12 +166,13 @@ std::shared_ptr<Card> create(const Value& o) {
     if (emblems) {
         auto e = disp::newImage(g, emblems, static_cast<int>(info["frameLookup"][person].toNumber(1)));
         e->setScale(0.75, 0.75);
-        e->setPosition(-364 - 55, -146 + 18);
+        e->setPosition(kEggAt.x - 55, kEggAt.y + 18);
     }
     // The player.
     frame(g, sheet, table, "frame_avatar", kOwnColumn, -218);
     avatar(g, nestara["avatarIcon"], sheet, table, kOwnColumn, -218);
-    auto title = disp::newText(g, L("SCRAPBOOK_GRADE_TITLE"), -290, -212, bold, 35);
+    // One row's step above the first row: 79 points up it stood apart from the rows it heads.
+    auto title = disp::newText(g, L("SCRAPBOOK_GRADE_TITLE"), -290, -133 - 47.25, bold, 35);
     title->setAnchorX(0);
     title->setFillColor(kTitle[0], kTitle[1], kTitle[2]);
     if (mp) {

@@ -162,8 +162,25 @@ void takeAfterClose(const std::weak_ptr<data::models::modelEgg>& we) {
 
 }  // namespace
 
+namespace {
+// The report on the screen: it is opened outside the dialog stack, so the back key asks here.
+std::weak_ptr<dialogEggActivityFeed>& shown() {
+    static std::weak_ptr<dialogEggActivityFeed> s;
+    return s;
+}
+}  // namespace
+
 std::shared_ptr<dialogEggActivityFeed> dialogEggActivityFeed::open(const std::shared_ptr<data::models::modelEgg>& egg) {
-    return make<dialogEggActivityFeed>(tbl({{"egg", Value(egg)}}));
+    auto d = make<dialogEggActivityFeed>(tbl({{"egg", Value(egg)}}));
+    shown() = d;
+    return d;
+}
+
+bool dialogEggActivityFeed::closeOpenByBackKey() {
+    auto d = shown().lock();
+    if (!d || d->destroyed() || d->closing_) return false;
+    d->closeReport();
+    return true;
 }
 
 std::string dialogEggActivityFeed::setUpActivityText(const Value& activityId, const Value& user, const Value& eggName,
@@ -334,7 +351,7 @@ void dialogEggActivityFeed::AddActivtyToList(const platform::widgets::ScrollView
 
 void dialogEggActivityFeed::buildTakeButton() {
     auto picture = platform::display::newImage(nullptr, "art/menus/multiplayer/housing_take_egg.png");
-    const double pw = picture->width(), ph = picture->height();
+    const double pw = picture->width();
     takeButton = platform::display::newGroup(gui);
     takeButton->name = "takeButton";
     takeButton->insert(picture);
@@ -348,8 +365,15 @@ void dialogEggActivityFeed::buildTakeButton() {
     label->setPosition(0.08 * pw, 0);
     auto icon = platform::display::newImage(takeButton, "art/menus/multiplayer/btn_take_egg.png");
     icon->setPosition(-pw / 2 + 20, 10);
-    const double bw = background->width(), bh = background->height();
-    takeButton->setPosition(background->x() + bw / 2 - 0.4 * pw + 5, background->y() + bh / 2 - 0.4 * ph);
+    // Under the report's frame, at its right end: on the frame's corner the button lay over the
+    // report. Made smaller where the room under the frame is less than its height.
+    const double bw = background->width(), bh = background->height(), gap = 2;
+    const auto b = takeButton->contentBounds();
+    const double top = b.yMin - takeButton->localToContent(0, 0).y, height = b.yMax - b.yMin;
+    const double room = AS().content.bottom - gui->localToContent(0, background->y() + bh / 2).y - 2 * gap;
+    const double k = height > 0 ? std::clamp(room / height, 0.5, 1.0) : 1.0;
+    takeButton->setScale(k, k);
+    takeButton->setPosition(background->x() + bw / 2 - pw * k / 2, background->y() + bh / 2 + gap - top * k);
     std::weak_ptr<dialogEggActivityFeed> weak = std::static_pointer_cast<dialogEggActivityFeed>(shared_from_this());
     widgets::MakeButton(takeButton, tbl({{"sound", "uibeep"}, {"onRelease", platform::fn([weak](const platform::Args&) -> Value {
                                              if (auto d = weak.lock(); d && !d->destroyed()) d->takeEgg();

@@ -3,7 +3,7 @@
 // player last looked (the egg's MultiEggFeed newer than lastFeedCheck, newest first), filled up to
 // five lines with made-up idle activities of the egg. Built directly by its opener with the egg
 // model (not through the dialog stack), drawn above everything on the screen; it closes itself on
-// a tap of the dimming rectangle or the take button, or when its owner destroys it. When the egg
+// a tap of the dimming rectangle, the take button or the back key, or when its owner destroys it. When the egg
 // hatched elsewhere (MultiplayerHatch), closing opens the hatch dialog.
 //
 // Names and values in the feed come from other players: they go into the lines as plain text, so
@@ -57,6 +57,9 @@ public:
     void takeEgg();
     // Closes the report (once): the hatch dialog first when the egg hatched elsewhere.
     void closeReport();
+    // The back key: an open report, drawn in front of everything, closes as a tap on its dimming
+    // does; false when none is open.
+    static bool closeOpenByBackKey();
 
     void init(const platform::Value& options) override;
     bool createBody(const platform::Value& options) override;

@@ -258,11 +258,7 @@ void dialogGrow::onContinue() {
     data::models::appSession().set("egg", Value(theEgg));
     auto user = data::models::sessionUser();
     if (user && theHouse) user->setHouse(theHouse);
-    if (user && user->data.path("sess.tutAll") == Value("done") && theHouse) {
-        int done = static_cast<int>(theEgg->data["growthStage"].toNumber(1)) - 1;
-        double reward = theEgg->bodydata["stages"][done]["reward"].toNumber(0);
-        if (reward != 0) theHouse->adjustCoins(tbl({{"coins", reward}}));
-    }
+    // The stage's coins were paid with the growth itself (the stat engine's forcegrow).
     theEgg->tallyGrades(true);
     platform::runtime().dispatchEvent(
         tbl({{"name", FINISHED_EVENT}, {"egg", Value(theEgg)}, {"eggid", theEgg->_id}}));

@@ -260,7 +260,13 @@ void dialogMinigameEnd::setGrpText(NumberField& field, double value) {
     field.value = value;
     if (!field.text) return;
     field.text->setText(N(Value(std::floor(value))));
-    field.text->setPosition(field.back->width() / 2 - 20 - field.text->width() / 2 + textOffset, -1);
+    // A long amount ("1,200") ran over the field's icon: it shrinks to the room right of it.
+    const double right = field.back->width() / 2 - 20 + textOffset;
+    double room = field.text->width();
+    if (field.icon && field.icon->isVisible()) room = right - (field.icon->x() + field.icon->width() * field.icon->xScale() / 2) - 6;
+    const double k = field.text->width() > room && room > 0 ? room / field.text->width() : 1;
+    field.text->setScale(k, k);
+    field.text->setPosition(right - field.text->width() * k / 2, -1);
 }
 
 void dialogMinigameEnd::countdownVal(const FieldPtr& field, double from, double to, double step) {

@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace comps {
 
@@ -147,17 +148,28 @@ void dialogSelectGift::release(const std::shared_ptr<rewardicon>& icon) {
     if (icon && icon->bg) tween(icon->bg, {{"xScale", 0.5}, {"yScale", 0.5}}, 100);
 }
 
+// The finger is the icon's it lands on, wherever it slides: the gift under it when it lifts is sent;
+// lifted beside every gift (on the card), none.
 void dialogSelectGift::onSelectGift(const std::shared_ptr<rewardicon>& icon, const Value& event) {
     const std::string phase = event["phase"].toString("");
+    const double x = event["x"].toNumber(), y = event["y"].toNumber();
+    std::shared_ptr<rewardicon> under;
+    for (const auto& ic : icons)
+        if (ic && !ic->destroyed() && ic->group() && ic->group()->contentBounds().contains(x, y)) under = ic;
+    auto& in = platform::display::input();
+    const auto id = static_cast<int64_t>(event["id"].toNumber(1));
     if (phase == "began") {
         press(icon);
+        in.setFocus(icon->group(), id);
     } else if (phase == "moved") {
-        if (!isOnObject) press(icon);
-    } else if (phase == "ended" && isOnObject) {
-        release(icon);
-        if (isOnObject != icon) release(isOnObject);
+        if (!isOnObject && under) press(under);
+    } else if (phase == "ended" || phase == "cancelled") {
+        in.setFocus(nullptr, id);
+        if (isOnObject) release(isOnObject);
+        if (under) release(under);
+        const bool pressed = isOnObject != nullptr;
         isOnObject = nullptr;
-        send(icon);
+        if (phase == "ended" && pressed && under) send(under);
     }
 }
 

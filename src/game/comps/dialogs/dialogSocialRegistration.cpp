@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -424,6 +426,14 @@ void dialogSocialRegistration::slideTo(double y, double delayMs) {
     guiTrans_ = platform::engine().transitions.to(gui, {{"y", y}}, o);
 }
 
+double dialogSocialRegistration::formRoomAbove() const {
+    double top = std::numeric_limits<double>::infinity();
+    const std::initializer_list<platform::DisplayObjectPtr> parts{banner ? banner->ui : nullptr, avatarFrame, txtUsername};
+    for (const auto& o : parts)
+        if (o && o->isVisible()) top = std::min(top, o->contentBounds().yMin - gui->y());
+    return std::isfinite(top) ? std::max(0.0, top - AS().screen.top) : 0;
+}
+
 void dialogSocialRegistration::userInput(const platform::native::TextFieldPtr& field, const Value& event) {
     const std::string phase = event["phase"].toString("");
     if (phase == "began") {
@@ -432,8 +442,10 @@ void dialogSocialRegistration::userInput(const platform::native::TextFieldPtr& f
             field->setText("");
             field->userData().set("hasDefaultText", false);
         }
-        const double fieldY = field->y() + gui->y();
-        if (fieldY >= kSlideLine) slideTo(gui->y() - (fieldY - kSlideLine), 500);
+        // Up towards the line, but never further than the form's top stays on the screen: the
+        // title and the name box stay in sight and every control under the finger where it is drawn.
+        const double lift = std::min(field->y() - kSlideLine, formRoomAbove());
+        if (field->y() + gui->y() >= kSlideLine && lift > 0) slideTo(-lift, 500);
     } else if (phase == "ended") {
         if (field->text().empty()) {
             field->setText(field->userData()["defaultText"].toString(""));

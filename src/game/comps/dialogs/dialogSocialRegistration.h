@@ -87,6 +87,8 @@ private:
     platform::DisplayObject* touchObj_ = nullptr;
     platform::TransitionHandle guiTrans_;
     void slideTo(double y, double delayMs);
+    // How far the form may slide up with its top still on the screen.
+    double formRoomAbove() const;
     void setOkEnabled(bool on);
     void showBirthday();
     void buildBirthdayRow(double y);

@@ -241,6 +241,11 @@ void WaitUntilTrue::await_suspend(std::coroutine_handle<Script::promise_type> h)
     h.promise().poll = [this] { return check(); };
 }
 
+WaitUntilPropertyTrue::WaitUntilPropertyTrue(const Value& args, Value table, Value key, Options options)
+    : WaitUntilTrue(
+          args, [table = std::move(table), key = std::move(key)] { return table.isTable() && table[key].truthy(); },
+          std::move(options)) {}
+
 WaitForEvent::WaitForEvent(const Value& args, std::string name, double timeoutMs, Options options)
     : WaitForEvent(args, std::move(name), std::weak_ptr<EventHost>(args["player"].as<EventHost>()), timeoutMs,
                    std::move(options)) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial's script player. A script is a C++20 coroutine (`Script`) taking the shared
-// argument record; it waits with `co_await wait::WaitMS(...)` and `co_await wait::WaitForEvent(...)`.
+// argument record; it waits with `co_await wait::WaitMS(...)`, `WaitUntilTrue`, `WaitUntilPropertyTrue`
+// and `WaitForEvent`.
 // Every script runs on a repeating timer of its own (every `pollrate` ms, 20 by default) on the
 // engine clock, and only that timer resumes it: a script's code between two waits runs inside the
 // timer's callback, never inside a raise.
@@ -190,6 +191,12 @@ private:
     Options options_;
     WaitResult result_;
     bool check();
+};
+
+// Waits until table[key] holds anything but nil or false, or update is true. The table is read
+// afresh at each test, so display code may set the key at any time.
+struct WaitUntilPropertyTrue : WaitUntilTrue {
+    WaitUntilPropertyTrue(const platform::Value& args, platform::Value table, platform::Value key, Options options = {});
 };
 
 // Waits until the running script takes the host's event (raised), the time-out passes (ms; none

@@ -180,6 +180,13 @@ void infoPanel::redraw() {
     const std::string t = priceless ? L("ITEM_COST_PRICELESS") : N(Value(total));
     if (totalText) totalText->setText(t);
     if (totalShadow) totalShadow->setText(t);
+    // A long total ("100,000,000") ran under the buy button: it shrinks to the room left of it.
+    if (totalText && buyBtn) {
+        const double room = buyBtn->x() - buyBtn->width() * std::fabs(buyBtn->xScale()) / 2 - 10 - totalText->x();
+        const double k = totalText->width() > room && room > 0 ? room / totalText->width() : 1;
+        totalText->setScale(k, k);
+        if (totalShadow) totalShadow->setScale(k, k);
+    }
 }
 
 void infoPanel::adjustAmount(int delta) {

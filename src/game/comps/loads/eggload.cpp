@@ -6,6 +6,7 @@
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace comps {
 
@@ -21,6 +22,9 @@ void eggload::init(const Value& options) {
     bgScrim->setFillColor(0, 0, 0, 0.6);
     bgScrim->addEventListener("touch", [](const Value&) { return Value(true); });
     bgScrim->addEventListener("tap", [](const Value&) { return Value(true); });
+    // A modal layer: it holds every finger from the fade's first frame (the group still at alpha 0),
+    // and a finger it took stays its own while a scene arrives under it.
+    platform::display::input().setModal(bgScrim);
     egg = platform::display::newImage(g, kEggImage);
     egg->setPosition(AS().content.right - kEdge - egg->width() / 2, AS().content.bottom - kEdge - egg->height() / 2);
     platform::TextOptions t;

@@ -1,8 +1,10 @@
 #include "game/comps/meters/CareFunnel.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/Lumarind/lmLog.h"
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/context.h"
 #include "game/art/sheets.h"
 #include "game/comps/hud/spinner.h"
@@ -10,6 +12,7 @@
 #include "game/online/addonNestara.h"
 #include "game/util/l10n.h"
 #include "game/util/random.h"
+#include "game/util/textBox.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
@@ -142,6 +145,7 @@ void CareFunnel::init(const Value& options) {
                                                if (!s || s->destroyed() || !s->infobubble) return {};
                                                Value ev = a.empty() ? Value() : a[0];
                                                if (!ev["id"].isNil() && ev["id"] == s->infobubble->closeEventId) return {};
+                                               s->keepTooltipOnScreen();
                                                s->infobubble->fadeIn();
                                                return {};
                                            })}}));
@@ -150,6 +154,29 @@ void CareFunnel::init(const Value& options) {
         if (auto s = weak.lock(); s && !s->destroyed()) s->evtEggGrowthStageCompleted(e);
         return {};
     });
+}
+
+// Raised by half its height over meters that stand high on the screen, the narrow tooltip ran off
+// the screen's top: it keeps its place where it fits, else moves to the nearest place on the screen
+// clear of what the player taps or reads there (anywhere on the screen when none is), its text laid
+// out wider (fewer lines) if need be.
+void CareFunnel::keepTooltipOnScreen() {
+    auto g = group();
+    if (!infobubble || !infobubble->text || !g) return;
+    const double w = infobubble->text->args["width"].toNumber(0);
+    if (!(w > 0)) return;
+    std::vector<double> widths{w};
+    for (double more = 30; w + more <= 420; more += 30) widths.push_back(w + more);
+    constexpr double kMargin = 6;
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    const auto area = platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin);
+    std::vector<platform::Bounds> avoid;
+    if (auto stage = disp::stage()) widgets::InfoBubble::thingsToKeepOff(*stage, g.get(), screen, avoid);
+    // Nor does it hide the meters it explains; its tail reaches the energy meter.
+    for (const auto& m : {meterMood, meterHunger})
+        if (m && m->group()) avoid.push_back(m->group()->contentBounds());
+    if (!infobubble->standClear(avoid, area, widths)) infobubble->standClear({}, area, widths);
 }
 
 void CareFunnel::readyCheck() {

@@ -67,6 +67,7 @@ protected:
 
 private:
     void readyCheck();
+    void keepTooltipOnScreen();
     void pressed(const platform::GroupPtr& button);
     platform::GroupPtr makeButton(const std::string& image, double x, double y);
     platform::ListenerId stageListener_ = 0;

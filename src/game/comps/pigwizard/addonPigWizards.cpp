@@ -635,15 +635,35 @@ void addonPigWizards::openPage(const Page& page, bool first) {
     args.set("buttons", buttons);
     if (popup && popup->close) popup->close(tbl({{"force", true}}));
     popup = popups::openTemplate(templ, args);
-    // The bust peeks in from the screen's left edge, in front of the page's end.
-    if (popup)
-        for (const auto& c : popup->children())
-            if (c->name == "icon") {
-                const auto b = c->contentBounds();
-                const double w = b.width();
-                c->translate(as.screen.left + w / 4 - (b.xMin + b.xMax) / 2, 0);
-                c->toFront();
+    // The bust stands in front of the box's left end, wholly on the screen and clear of the words:
+    // behind the box, where the template puts him, only his hat showed; a quarter off the screen's
+    // edge, he was cut off. He shrinks where the room left of the words is narrower than he is.
+    if (popup) {
+        platform::DisplayObjectPtr bust, words, box;
+        for (const auto& c : popup->children()) {
+            if (c->name == "icon") bust = c;
+            if (c->name == "body") words = c;
+            if (c->name == "background") box = c;
+        }
+        auto holder = bust ? bust->parent() : nullptr;
+        if (bust && box && holder) {
+            // Measured in the page's own space against its box: the page is still coming in, and
+            // it stands centred once it has.
+            const double margin = B("edgeBuffer", 8);
+            auto localX = [&](double x) { return holder->contentToLocal(x, 0).x; };
+            auto left = [&] { return localX(bust->contentBounds().xMin); };
+            auto width = [&] { return localX(bust->contentBounds().xMax) - left(); };
+            const double boxLeft = localX(box->contentBounds().xMin), boxWidth = localX(box->contentBounds().xMax) - boxLeft;
+            const double edge = boxLeft - (as.content.centerX - boxWidth / 2 - as.screen.left) + margin;
+            const double room = (words ? localX(words->contentBounds().xMin) - margin : left() + width()) - edge;
+            if (width() > room && room > 0) {
+                const double k = room / width();
+                bust->scale(k, k);
             }
+            bust->translate(edge - left(), 0);
+            bust->toFront();
+        }
+    }
     // The page's box stands on the screen's bottom edge, the same on every page.
     if (popup)
         for (const auto& c : popup->children())
@@ -652,7 +672,12 @@ void addonPigWizards::openPage(const Page& page, bool first) {
                 popup->translate(0, as.screen.bottom - kPageBottom - b.yMax);
                 break;
             }
-    (void)first;
+    // While he speaks his bust stands for him: the figure at the house would raise its hat over the page.
+    if (first && popup && pigwizard) {
+        platform::TransitionOptions o;
+        o.time = 150;
+        platform::engine().transitions.to(pigwizard, {{"alpha", 0}}, o);
+    }
     if (page.onShow) page.onShow();
 }
 
@@ -724,6 +749,8 @@ void addonPigWizards::onPopupClose() {
             }
             return {};
         });
+        platform::engine().transitions.cancel(w);
+        w->setAlpha(1);
         w->setXScale(-1);
         w->setSequence("land");
         w->play();

@@ -64,7 +64,13 @@ void editSelectBox::init(const Value& options) {
     surface = rect;
     if (Value on = data::models::tuningValue("enableRotateArrows"); on.truthy()) {
         for (bool left : {true, false}) {
-            auto b = qvl1000::qvImageButton::create(tbl({{"img", kArrow}, {"hflip", !left}, {"parent", Value(std::static_pointer_cast<platform::Object>(g))}}));
+            // Held, an arrow turns the item again after the repeat delay and then every tick.
+            auto b = qvl1000::qvImageButton::create(tbl({{"img", kArrow},
+                                                         {"hflip", !left},
+                                                         {"repeatable", true},
+                                                         {"rdelay", tuning("repeatrotateRepeatDelay", 400)},
+                                                         {"rtick", tuning("rotateRepeatTick", 120)},
+                                                         {"parent", Value(std::static_pointer_cast<platform::Object>(g))}}));
             b->ui->setVisible(false);
             b->ui->addEventListener("click", [weak, left](const Value&) -> Value {
                 if (auto s = weak.lock()) s->onRotate(left);

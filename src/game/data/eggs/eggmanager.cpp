@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/util/numbers.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/value/json.h"
 #include "framework/qvl1000/utils/qvMath.h"
 #include "framework/qvl1100/qvSessionManager.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -171,6 +173,7 @@ void eggmanager::init(const Value& options) {
         if (auto m = weak.lock()) m->update(e);
         return {};
     });
+    addCloser();
     auto& events = platform::runtime();
     viewListener_ = events.addEventListener("evtViewOpened", [weak](const Value& e) -> Value {
         if (auto m = weak.lock()) m->tallyGrades(e);
@@ -196,6 +199,7 @@ void eggmanager::teardown() {
     for (platform::ListenerId id : {viewListener_, tallySystemListener_, systemListener_})
         if (id) events.removeEventListener(id);
     frameListener_ = viewListener_ = tallySystemListener_ = systemListener_ = 0;
+    platform::engine().removeFrameCloser(closerName());
     if (auto engine = data::stats::eggtimer()) {
         engine->destroy();
         data::stats::setEggtimer(nullptr);
@@ -234,7 +238,10 @@ void eggmanager::setLSItem(const std::string& key, const Value& value) {
         Log::error("setLSItem: \"{}\" is a key of the session record, not a local setting", key);
         return;
     }
+    const Value old = rec[key.c_str()];
     rec.set(key, value);
+    // A setting is the player's from the frame it changed in (a tutorial's step, a mark seen).
+    if (old.isTable() || value.isTable() || old != value) requestSessionWrite();
 }
 
 void eggmanager::repairSession(const Value& rec) const {
@@ -919,6 +926,7 @@ void eggmanager::updateRun() {
     Value runs = rec["runs"];
     double n = finite(runs) ? std::max(0.0, std::floor(runs.toNumber())) : 0;
     rec.set("runs", std::min(n + 1, double(kMaxRuns)));
+    requestSessionWrite();  // the start is counted once, even when killed before the next save
 }
 
 // ---- Saving ----
@@ -942,15 +950,42 @@ void eggmanager::saveAll(bool force) {
 
 void eggmanager::requestSessionWrite() {
     if (!d || !isOpen() || isVisiting()) return;
-    std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());
     writeRequested_ = true;
-    platform::engine().atFrameEnd("eggmanager.sessionWrite", [weak] {
-        auto m = weak.lock();
-        // A save since the request (saveAll at a suspend) wrote it already; a visit begun since
-        // holds the visited player's maps, and the next saveAll writes the player's own.
-        if (!m || !m->writeRequested_ || m->isVisiting()) return;
-        m->saveLocalSession();
+    addCloser();  // a test's fresh engine drops the closer the manager added at its start
+}
+
+std::string eggmanager::closerName() const {
+    return "eggmanager.saveChanges@" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
+
+void eggmanager::addCloser() {
+    std::weak_ptr<eggmanager> weak = std::static_pointer_cast<eggmanager>(shared_from_this());
+    platform::engine().addFrameCloser(closerName(), [weak] {
+        if (auto m = weak.lock()) m->saveChanges();
     });
+}
+
+void eggmanager::saveChanges() {
+    // A visit holds the visited player's maps: the player's own changes wait for its end (their
+    // models stay marked), and a save in between (a suspend's saveAll) answers the request.
+    if (!d || !isOpen() || isVisiting()) return;
+    // The rule in one place: a model marked changed in this frame is saved with it, whoever
+    // changed it, so no scene or dialog has to remember to ask.
+    auto saveMarked = [](const auto& models) {
+        auto marked = [](const auto& e) { return e.second && e.second->dirty && !e.second->deleted && e.second->data.isTable(); };
+        if (std::none_of(models.begin(), models.end(), marked)) return;
+        auto copy = models;  // a save's hooks may reach the maps
+        for (const auto& e : copy)
+            if (marked(e)) e.second->save();
+    };
+    saveMarked(users);
+    saveMarked(houses);
+    saveMarked(eggs);
+    saveMarked(stores);
+    if (writeRequested_) saveLocalSession();
+#ifndef NDEBUG
+    checkSaved();
+#endif
 }
 
 void eggmanager::waitForSaves() { qvl1100::qvSessionManager::waitForWrites(); }
@@ -973,6 +1008,10 @@ void eggmanager::saveLocalSession(const Value& options) {
             user->data.set("backyard", kept);
         }
         if (!d->save()) Log::error("The session could not be saved: ({}) {}", d->errc, d->err);
+#ifndef NDEBUG
+        written_ = platform::jsonEncode(d->data);
+        noteClocks();
+#endif
         if (original.isTable() && user && user->data.isTable()) user->data.set("backyard", live);
         return;
     }
@@ -998,6 +1037,65 @@ void eggmanager::saveLocalSession(const Value& options) {
     d->nocrypt = nocrypt;
     d->enckey = keys;
 }
+
+#ifndef NDEBUG
+namespace {
+
+// The first place where two records differ, as a dotted path ("" when they do not).
+std::string firstDifference(const Value& a, const Value& b, const std::string& at) {
+    if (!a.isTable() || !b.isTable()) return platform::jsonEncode(a) == platform::jsonEncode(b) ? "" : (at.empty() ? "record" : at);
+    std::vector<Value> keys = a.table()->keys();
+    for (const Value& k : b.table()->keys()) keys.push_back(k);
+    for (const Value& k : keys) {
+        Value x = a.get(k), y = b.get(k);
+        if (platform::jsonEncode(x) == platform::jsonEncode(y)) continue;
+        return firstDifference(x, y, at.empty() ? k.toString() : at + "." + k.toString());
+    }
+    return "";
+}
+
+}  // namespace
+
+// An egg's running clocks move every frame the egg is watched (its time in the game, its next
+// growth tick) and ask for no write of their own: every write carries them, and the check looks
+// past them.
+constexpr const char* kRunningClocks[] = {"activeTime", "sweettick"};
+
+void eggmanager::noteClocks() {
+    writtenClocks_.clear();
+    Value all = session()["eggs"];
+    if (!all.isTable()) return;
+    all.table()->forEach([&](const Value& id, const Value& rec) {
+        if (rec.isTable())
+            for (const char* k : kRunningClocks) writtenClocks_.emplace_back(rec, k, rec[k]);
+        return true;
+    });
+}
+
+void eggmanager::checkSaved() {
+    if (written_.empty()) return;  // nothing written yet: the record is as it was read
+    std::vector<Value> live;
+    live.reserve(writtenClocks_.size());
+    for (auto& [rec, key, value] : writtenClocks_) {
+        live.push_back(rec[key]);
+        if (rec[key] != value) rec.set(key, value);
+    }
+    std::string text = platform::jsonEncode(d->data);
+    for (size_t i = 0; i < writtenClocks_.size(); ++i) {
+        auto& [rec, key, value] = writtenClocks_[i];
+        if (rec[key] != live[i]) rec.set(key, live[i]);
+    }
+    const Value original = models::appSession()["originalBackYardData"];
+    if (text == written_ || text == reported_ || original.isTable()) return;  // a release flow writes the yards as they were
+    std::string where = firstDifference(platform::jsonDecode(written_), d->data, "");
+    if (where.empty()) {  // the same record, its keys in another order
+        written_ = std::move(text);
+        return;
+    }
+    reported_ = std::move(text);
+    Log::error("Unsaved change: the saved game's {} changed in this frame and is not on disk at its end", where);
+}
+#endif
 
 void eggmanager::settleSessionFile() {
     if (!d || !isOpen() || !fileThere(filename + "tmp")) return;

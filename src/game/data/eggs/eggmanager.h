@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -168,6 +170,10 @@ public:
     // Asks for one write of the session record at the end of this frame, however many are asked for
     // in it; nothing while a visit runs (the maps hold the visited player's records).
     void requestSessionWrite() override;
+    // The close of every frame: every model marked changed is saved, and the session record is
+    // written once when anything asked for it. The debug build then reports, as an ERROR line, a
+    // record that changed in the frame and is not what was written.
+    void saveChanges();
     // Blocks until the session writes handed to the save writer are on disk (suspend, exit).
     void waitForSaves();
     // With it set before the session opens, the session file is written off the frame thread.
@@ -211,6 +217,16 @@ private:
 
     platform::ListenerId frameListener_ = 0;
     bool writeRequested_ = false;  // a session write asked for at the end of this frame
+    std::string closerName() const;
+    void addCloser();
+#ifndef NDEBUG
+    void checkSaved();
+    void noteClocks();
+    // Each egg's running clocks as last written: (the egg's record, the field, its value).
+    std::vector<std::tuple<platform::Value, const char*, platform::Value>> writtenClocks_;
+    std::string written_;   // the record's text as last written
+    std::string reported_;  // the record's text last reported unsaved (reported once)
+#endif
     platform::ListenerId viewListener_ = 0;
     platform::ListenerId tallySystemListener_ = 0;
     platform::ListenerId systemListener_ = 0;

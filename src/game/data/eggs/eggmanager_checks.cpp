@@ -90,6 +90,7 @@ void eggmanager::update(const Value&) {
                     if (eggRules.die) eggRules.die(*egg);
                 } else {
                     rec.set("deathupdate", now - r);
+                    egg->dirty = true;
                 }
             }
         }
@@ -102,13 +103,16 @@ void eggmanager::update(const Value&) {
                 turn = true;
                 // Absent, as by default: the catch-up ends at the earlier of now and this time.
                 rec.set("feralNotif", Value());
+                egg->dirty = true;
             }
         } else if (now - rec["feralupdate"].toNumber(0) >= rate) {
             const double feral = eggRules.feralChance ? eggRules.feralChance(*egg) : 0;
             if (util::random() < feral)
                 turn = true;
-            else
+            else {
                 rec.set("feralupdate", now);
+                egg->dirty = true;  // the check's time is kept: a kill does not draw it again
+            }
         }
         if (turn && status != "sleeping") {
             if (view == "vGame") {

@@ -111,6 +111,14 @@ bool modelEgg::isMakeablePeerEgg(const Value& egg, const char* who) {
         Log::warn("{}: refused a shared egg: unknown status \"{}\"", who, egg["status"].toString(""));
         return false;
     }
+    // A stage the egg type does not have could never be shown or grown.
+    if (const Value stage = egg["growthStage"]; !stage.isNil()) {
+        const int stages = std::max(1, data::stats::stattables::getNumGrowthStages(type));
+        if (!stage.isInteger() || stage.toNumber() < 1 || stage.toNumber() > stages) {
+            Log::warn("{}: refused a shared egg: growth stage {} of {}", who, stage.toString("?"), stages);
+            return false;
+        }
+    }
     const Value name = egg["name"];
     const double maxName = tuning("maxEggNameLength", 16);
     if (!name.isString() || name.str().empty() || static_cast<double>(name.str().size()) > maxName) {

@@ -1028,6 +1028,7 @@ void modelUser::refreshTickets(std::optional<double> t) {
     double k = std::min(most - tickets, due);
     nestara.set("tickets", tickets + k);
     nestara.set("nextTicketTime", next + k * r);
+    dirty = true;
 }
 
 bool modelUser::boundTicketWait(std::optional<double> t) {
@@ -1055,6 +1056,7 @@ void modelUser::giveTickets(double n) {
         double next = finite(nestara["nextTicketTime"]).toNumber(0);
         if (next == 0 || next < t + r) nestara.set("nextTicketTime", t + r);
     }
+    dirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------

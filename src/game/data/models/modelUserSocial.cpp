@@ -499,7 +499,10 @@ bool modelUser::useTicket(std::optional<double> when) {
             if (tickets - 1 <= 0) analytics("outoftickets", tbl());
         }
     }
-    if (spent) analytics("nestaraticket", tbl());
+    if (spent) {
+        dirty = true;
+        analytics("nestaraticket", tbl());
+    }
     return spent;
 }
 
@@ -513,6 +516,7 @@ void modelUser::refundTicket() {
         else nestara.set("tickets", tickets + 1);
     }
     appSession().set("refundPurchasedTicket", Value());
+    dirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -609,22 +613,26 @@ void modelUser::setActivePigWizardEvent(const Value& name, const Value& state) {
     Value active = pigWizard(data)["activeEvent"];
     active.set("name", name);
     active.set("state", state);
+    dirty = true;
 }
 
 void modelUser::setPigWizardEventState(const Value& state) {
     if (!data.isTable()) return;
     pigWizard(data)["activeEvent"].set("state", state);
+    dirty = true;
 }
 
 void modelUser::pushPigWizardEvent(const std::string& name) {
     if (!data.isTable() || name.empty()) return;
     pigWizard(data)["queue"].table()->append(Value(name));
+    dirty = true;
 }
 
 Value modelUser::popPigWizardEvent() {
     if (!data.isTable()) return {};
     Value queue = pigWizard(data)["queue"];
     if (queue.length() == 0) return {};
+    dirty = true;
     return queue.table()->remove(1);
 }
 
@@ -653,6 +661,7 @@ void modelUser::packageItemForDelivery(const Value& package) {
     Value clean = tbl({{"itemID", id}, {"count", std::floor(count.toNumber())}, {"isStoreItem", package["isStoreItem"].truthy()}});
     if (db.isString()) clean.set("db", db);
     deliveries(data).table()->append(clean);
+    dirty = true;
 }
 
 size_t modelUser::numPackagesForDelivery() const {
@@ -668,7 +677,9 @@ Value modelUser::getPackageForDelivery(const Value& position) const {
 Value modelUser::getPackagesForDelivery() { return data.isTable() ? deliveries(data) : arr(); }
 
 void modelUser::clearPackagesForDelivery() {
-    if (data.isTable()) deliveries(data).table()->clear();
+    if (!data.isTable()) return;
+    deliveries(data).table()->clear();
+    dirty = true;
 }
 
 void modelUser::countPurchasesAtRaVudez(double purchases) {
@@ -677,6 +688,7 @@ void modelUser::countPurchasesAtRaVudez(double purchases) {
     Value visits = data["zaruStore"]["visits"];
     const char* key = std::isfinite(purchases) && purchases > 0 ? "withPurchase" : "withoutPurchase";
     visits.set(key, num(visits[key]) + 1);
+    dirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -716,6 +728,7 @@ void modelUser::setStickerState(const Value& which, const Value& state) {
     Value byType = stickers[Value(eggtype)];
     Value previous = byType[Value(personality)];
     byType.set(personality, state);
+    dirty = true;  // a sticker placed or collected is the player's from this frame
     dispatch(tbl({{"name", "evtStickerState"}, {"eggtype", eggtype}, {"personality", personality}, {"state", state}}));
     auto o = owner();
     auto tracker = data::stickerCount();

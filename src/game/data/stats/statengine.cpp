@@ -7,6 +7,7 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/models/modelUser.h"
 #include "game/data/stats/stattables.h"
@@ -538,6 +539,7 @@ void statengine::stepTweens(double frameMs) {
         if (it->startMs < 0) it->startMs = frameMs;
         double f = std::clamp((frameMs - it->startMs) / it->durationMs, 0.0, 1.0);
         we->stats.set("growthLevel", it->from + (it->to - it->from) * f);
+        if (we->model) we->model->dirty = true;  // the meter's fill is the egg's growth: saved with its frame
         if (f >= 1) {
             finished.push_back(std::move(it->done));
             it = tweens_.erase(it);
@@ -625,6 +627,14 @@ void statengine::forcegrow(const Value& event) {
     st.set("lastGrowthActiveTime", active);
     st.set("readyToGrowTime", Value());
     if (st["isMultiplayer"].truthy()) we->model->addToActivityFeed(tuning("MP_ACTIVITY_GREW", 8));
+    // The completed stage's coins come with the growth, in the same write: the dialog that shows
+    // them may never reach its continue (killed on it, the new stage was kept and the coins lost).
+    // During the tutorial none are paid.
+    if (user && user->data.path("sess.tutAll") == Value("done"))
+        if (auto house = o->sessionHouse()) {
+            const double reward = num(stages[stage]["reward"]);
+            if (reward != 0) house->adjustCoins(tbl({{"coins", reward}}));
+        }
     // The growth reaches the saved game with its frame, before the dialog that shows it.
     we->model->persistChange();
     util::shell::openDialog("dialogGrow", tbl({{"egg", Value(we->model)}, {"fromHouse", false}}));

@@ -6,6 +6,7 @@
 #include "game/comps/dialogs/dialogEggActivityFeed.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
+#include "game/minigames/minigameover.h"
 #include "game/minigames/resultsPopup.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/cameraOptions.h"
@@ -119,6 +120,19 @@ void addGalleryRows() {
         minigames::resultsPopup::open(r);
     };
     row("Results: new best", [results] { results(6000, 1200); });
+    // As a game ends on a new best: the ribbon's drop and the title's sparkles. Tiers reached
+    // before and no coins, so the row pays nothing.
+    row("Results: sparkles", [] {
+        popups::minigameover::Args a;
+        a.gamename = "dovovazadev";
+        a.score = a.highScore = 6000;
+        a.prevHighScore = 1200;
+        a.tiers = {1000, 5000, 20000};
+        a.charms = {1, 2, 3};
+        a.rank = a.prevHighestRank = 2;
+        a.label = L("MINIGAME_LABEL_POINTS");
+        popups::minigameover::open(a);
+    });
     row("Results: no tier", [results] { results(500, 800); });
     row("Results: all tiers", [results] { results(25000, 0); });
     // The move question as the dock and the neighbourhood ask it: the player's house reads as none

@@ -142,6 +142,15 @@ void presentVisit(bool birthday) {
     app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
 }
 
+// The rating wizard (asked for by the title's rating event) waits at the house in the
+// neighbourhood; a tap on him opens his page with his bust beside its words.
+void ratingVisit() {
+    tutorialDone();
+    if (auto user = data::models::sessionUser()) user->save(true);
+    platform::runtime().dispatchEvent(tbl({{"name", "evtRateUs"}}));
+    if (auto app = game::context()) app->gotoView("views.vNhood", tbl({{"noCollapse", true}}));
+}
+
 // Four emblems side by side: no progress (greyed), a tenth, half, complete.
 void badgeEmblems() {
     auto app = game::context();
@@ -172,6 +181,7 @@ void addGalleryRows() {
     vDevGallery::addRow(kPage, "Badge ceremony", badgeCeremony);
     vDevGallery::addRow(kPage, "Birthday wizard", [] { presentVisit(true); });
     vDevGallery::addRow(kPage, "Giveaway wizard", [] { presentVisit(false); });
+    vDevGallery::addRow(kPage, "Rating wizard", ratingVisit);
     vDevGallery::addRow(kPage, "Badge box", badgeBox);
     vDevGallery::addRow(kPage, "Scrapbook", scrapbook);
     vDevGallery::addRow(kPage, "Sticker drop", stickerDrop);

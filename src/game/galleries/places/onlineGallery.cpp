@@ -151,7 +151,11 @@ void addGalleryRows() {
         named();
         if (auto u = data::models::sessionUser()) u->data["nestara"].set("serverVersion", nr::kNestaraClientVersion + 1);
         online::socialActionUpdateMultiplayerEgg(tbl({{"UN", myName()}, {"CEID", 1}}), [](const Value& r) {
-            if (auto u = data::models::sessionUser()) u->data["nestara"].set("serverVersion", nr::kNestaraClientVersion);
+            // The answer comes frames after the row's tap, whose write it missed: the user marks itself.
+            if (auto u = data::models::sessionUser()) {
+                u->data["nestara"].set("serverVersion", nr::kNestaraClientVersion);
+                u->dirty = true;
+            }
             showResult(r);
         });
     });

@@ -201,6 +201,7 @@ void careEvents::startFulfilledTransition() {
     Value request = s->egg->data["request"];
     if (!request.isTable() || request["fulfilled"].truthy()) return;
     request.set("fulfilled", true);
+    s->egg->dirty = true;  // met: the next start pays it if the show is cut
     ++fulfilledTransitions;
     std::weak_ptr<careEvents> weak = shared_from_this();
     auto finish = [weak]() {

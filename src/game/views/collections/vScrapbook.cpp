@@ -132,11 +132,13 @@ void vScrapbook::init(const Value& options) {
         return h > 0 ? std::max(k, (as.screen.bottom - top) / h) : k;
     };
     if (auto left = frame(sides, "bg_left")) {
+        left->name = "sideLeft";
         left->setScale(k, sideScale(left));
         left->setPosition(as.content.centerX - frameWidth / 2 - left->contentWidth() / 2, top + left->contentHeight() / 2);
         left->addEventListener("touch", [](const Value&) -> Value { return true; });
     }
     if (auto right = frame(sides, "bg_right")) {
+        right->name = "sideRight";
         right->setScale(k, sideScale(right));
         right->setPosition(as.content.centerX + frameWidth / 2 - 5 + right->contentWidth() / 2, top + right->contentHeight() / 2);
         right->addEventListener("touch", [](const Value&) -> Value { return true; });

@@ -160,6 +160,11 @@ void vStickerbook::loadPage(int p) {
             return s ? s->pageTouch(e) : Value(true);
         });
 
+    // The finger is a sticker's from its first touch: a swipe begun on one turns the page too.
+    const Value toPage = platform::fn([weak](const platform::Args& a) -> Value {
+        if (auto b = weak.lock(); b && !a.empty()) b->pageTouch(a[0]);
+        return {};
+    });
     const Value layout = layouts()[layoutOf(p)];
     const double kx = as.screen.width / as.content.width, ky = as.screen.height / as.content.height;
     bool anyCollected = false, anyMissing = false;
@@ -185,7 +190,9 @@ void vStickerbook::loadPage(int p) {
                                                               {"onRelease", platform::fn([weak, p, i](const platform::Args&) -> Value {
                                                                    if (auto b = weak.lock()) b->openInfo(p, i);
                                                                    return true;
-                                                               })}}));
+                                                               })},
+                                                              {"onBegan", toPage},
+                                                              {"onMoved", toPage}}));
         }
         if (glow) {
             auto g = comps::stickerGlow::make(glowLayer, glowLayer, x, y, s.diameter, 1.2 * s.diameter);
@@ -218,8 +225,19 @@ void vStickerbook::loadPage(int p) {
         if (s.gc && s.gc->group && s.glow) s.gc->group->setAlpha(1);
     if (p < kPages) {
         page.turnHint = sheetImage(page.group, "btn_page_turn");
-        if (page.turnHint) page.turnHint->setPosition(as.screen.right - page.turnHint->width() / 2 - B("edgeBuffer", 8),
-                                                      as.screen.bottom - page.turnHint->height() / 2 - B("edgeBuffer", 8));
+        if (page.turnHint) {
+            page.turnHint->setPosition(as.screen.right - page.turnHint->width() / 2 - B("edgeBuffer", 8),
+                                       as.screen.bottom - page.turnHint->height() / 2 - B("edgeBuffer", 8));
+            // It looks like a button, so a tap turns the page as a swipe does.
+            page.turnHint->name = "pageTurn";
+            std::weak_ptr<vStickerbook> hint = std::static_pointer_cast<vStickerbook>(shared_from_this());
+            widgets::MakeSimpleButton(page.turnHint, tbl({{"onRelease", platform::fn([hint, p](const platform::Args&) -> Value {
+                                                              auto s = hint.lock();
+                                                              if (s && !s->blockInput && s->currentPage == p && p < kPages)
+                                                                  s->turnPageRight();
+                                                              return true;
+                                                          })}}));
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // egg-type cost list, each with the egg sticker in the middle and the six creature stickers around
 // it, laid out by the page layouts of "data.stickerbookdata". A collected sticker glows until a touch
 // on its glow places it (state 3); all seven placed, the page plays its finale and offers the share
-// button. Swipes turn the pages; a sticker's tap opens its description. The back button opens the
+// button. Swipes and the corner arrow turn the pages; a sticker's tap opens its description. The back button opens the
 // scrapbook.
 
 #include <map>

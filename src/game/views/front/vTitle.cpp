@@ -18,6 +18,7 @@
 #include "game/addons/addonProgression.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/comps/hud/coinDisplay.h"
+#include "game/comps/hud/shelfServices.h"
 #include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelOwner.h"
@@ -597,8 +598,14 @@ void vTitle::changeViews() {
         const double runs = setting("runs");
         auto& events = platform::runtime();
         if (!m.getLSItem("reviewed", false).truthy() && runs >= data::models::tuning("startsUntilRateUs", 4)) {
-            Log::info("Launch rate us with incentive!");
-            events.dispatchEvent(tbl({{"name", "evtRateUs"}}));
+            // A store build for Google Play has its own rating visit.
+            if (data::shelfmenu::services().isGooglePlay && data::shelfmenu::services().isGooglePlay()) {
+                Log::info("Launch Rate us for GooglePlay!");
+                events.dispatchEvent(tbl({{"name", "evtRateUsGoogle"}}));
+            } else {
+                Log::info("Launch rate us with incentive!");
+                events.dispatchEvent(tbl({{"name", "evtRateUs"}}));
+            }
         }
         if (!m.getLSItem("liked", false).truthy() && runs >= data::models::tuning("startsUntilLikeUs", 6))
             events.dispatchEvent(tbl({{"name", "evtLikeUs"}}));

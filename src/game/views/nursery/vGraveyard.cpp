@@ -30,6 +30,7 @@ namespace display = platform::display;
 namespace {
 
 constexpr double kSlideMs = 200;
+constexpr double kEpitaphGap = 4;  // between the epitaph and the raised confirm button
 
 platform::TransitionOptions over(double ms) {
     platform::TransitionOptions o;
@@ -144,6 +145,14 @@ void vGraveyard::init(const Value& options) {
                 label->setX(left);
                 if (auto angel = display::newImage(panel, "art/menus/death/angel_egg.png"))
                     angel->setPosition(left - label->contentWidth() - angel->contentWidth() / 2 - 8, 40);
+            }
+            // The confirm button rises over the epitaph's line: the epitaph stands on its top
+            // instead, still under the name.
+            if (epitaphText && resurrectButton->btnOpen) {
+                const auto b = resurrectButton->btnOpen->contentBounds();
+                const double openTop = panel->contentToLocal(0, b.yMin).y;
+                epitaphText->setAnchor(0.5, 1);
+                epitaphText->setY(openTop - kEpitaphGap);
             }
         }
     } else if (anyDead && price) {

@@ -82,6 +82,7 @@ public:
         ActorPtr actor;
         bool ghost = false, phantom = false, poofTransition = false, respondToBackTapOnly = false;
         bool referralEgg = false, wasAsleep = false, caged = false;
+        bool behind = false;  // hidden by layout while a nearer basket stands over it
         double ztimer = 0;
         double timeoutRemaining = 0;
         nursery::Place at;

@@ -185,6 +185,23 @@ void vNursery::layout() {
         if (N::isFront(b->at.sx, b->at.sy)) front = i;
         ys.emplace_back(i, b->at.y);
     }
+    // A basket on the back half stands only where it is clear of the shown baskets nearer the
+    // front: the ring's side places before and behind its middle share one x, so with three
+    // baskets in a row (the golden egg's beside two bought) the two at one end stood over each
+    // other. Turned round, it shows again; a basket hidden for another reason stays hidden.
+    std::vector<Basket*> nearFirst;
+    for (int i = 1; i <= N::kSlots; ++i)
+        if (auto* b = basketAt(i); b && (b->owns || b->actor) && (b->g->isVisible() || b->behind)) nearFirst.push_back(b);
+    std::stable_sort(nearFirst.begin(), nearFirst.end(), [](const Basket* l, const Basket* r) { return l->at.sy > r->at.sy; });
+    std::vector<const Basket*> kept;
+    for (auto* b : nearFirst) {
+        bool clear = true;
+        if (b->at.sy < 0)
+            for (const auto* o : kept) clear = clear && !boxesMeet(shownBox(b->g), shownBox(o->g));
+        b->behind = !clear;
+        b->g->setVisible(clear);
+        if (clear) kept.push_back(b);
+    }
     // The basket for sale stands only where it is clear of every shown basket: behind another it
     // would be half hidden, and a tap on the egg in front would reach it (the golden egg's basket
     // puts a third basket on the ring, so the one for sale can come behind the player's egg).

@@ -325,7 +325,8 @@ void vNursery::handleReferralEggTouch(const Value&) {
         platform::runtime().dispatchEvent(tbl({{"name", "evtReferralNoAccount"}}));
         popups::openTemplate(
             "OkCancel",
-            tbl({{"title", tbl({{"text", ""}})},
+            // Titled like the egg's share popup: without a title its frame stood bare of a ribbon.
+            tbl({{"title", tbl({{"text", L("REFERRAL_EGG_POPUP_TITLE")}})},
                  {"body", tbl({{"text", util::format(L("ADOPTION_MULTIPLAYER_REFERRAL_NO_PROFILE"), {Value(L(type + "EggType"))})}})},
                  {"buttons", tbl({{"ok", tbl({{"onRelease", platform::fn([type, basket, weak = weakSelf()](const platform::Args&) -> Value {
                                                    auto a = game::context();

@@ -96,13 +96,26 @@ void changed() {
     if (auto u = data::models::sessionUser()) u->dirty = true;
 }
 
+bool onHub() {
+    auto a = game::context();
+    return a && a->getCurrentViewName().value_or("") == "vNestaraCentral";
+}
+
 // The failed refresh leads back from the hub; a dialog answered once the player has left it (the
 // answer came late) leads nowhere: a load raised there had no way to end.
 void backToPrevious() {
     auto a = game::context();
-    if (!a || a->getCurrentViewName().value_or("") != "vNestaraCentral") return;
+    if (!a || !onHub()) return;
     a->showLoad();
     a->gotoView("PREV");
+}
+
+// An answer that came on the hub is the hub's: the back key pressed before its dialog opened left
+// with the hub, so it is not shown over the next scene. One that came after the player had left
+// is told wherever the player is.
+std::function<bool()> shownWhereAnswered() {
+    if (!onHub()) return nullptr;
+    return onHub;
 }
 
 void topListsCallback(const Value& r) {
@@ -114,13 +127,16 @@ void topListsCallback(const Value& r) {
         return;
     }
     if (code == nr::kResultIncompatibleVersion) {
-        online::openNestaraResultDialog(code, [](const Value&) { backToPrevious(); });
+        online::openNestaraResultDialog(code, [](const Value&) { backToPrevious(); }, shownWhereAnswered());
         return;
     }
-    online::openNestaraResultDialog(code, [](const Value& d) {
-        if (d["isContentUpToDate"].truthy()) checkForOnlineUpdates();
-        else backToPrevious();
-    });
+    online::openNestaraResultDialog(
+        code,
+        [](const Value& d) {
+            if (d["isContentUpToDate"].truthy()) checkForOnlineUpdates();
+            else backToPrevious();
+        },
+        shownWhereAnswered());
 }
 
 // A success stores the answer and runs the next step; a failure ends the chain quietly.

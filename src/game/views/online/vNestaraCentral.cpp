@@ -249,6 +249,9 @@ void vNestaraCentral::init(const Value& options) {
     if (doRegister || (app && app->session["profileReg"].isTable())) {
         // The refresh's step for the sign-up runs once the hub is the last scene (onStart).
         refreshAtStart_ = true;
+        // With the online world closed the refresh's "closed" answer is all the player sees: a form
+        // shown first would only flash before it.
+        if (online::closed()) return;
         online::RegistrationOptions o;
         o.nextView = app ? app->session["nextViewAfterRegistration"].toString(kOnline) : kOnline;
         if (app) o.nextViewArgs = app->session["nextViewAfterRegArgs"];

@@ -343,7 +343,8 @@ void vNestaraOnline::init(const Value& options) {
 
     friendNotice = text(g, L("NESTARA_ONLINE_FRIEND_EMPTY"), as.content.centerX, as.content.centerY - 120, "Andes", 28, kName, 300);
     noResultNotice = text(g, L("NESTARA_ONLINE_SEARCH_NORESULT"), as.content.centerX, as.content.centerY - 120, "Andes", 28, kName, 300);
-    for (auto& n : {friendNotice, noResultNotice})
+    emptyListNotice = text(g, L("NESTARA_ONLINE_LIST_EMPTY"), as.content.centerX, as.content.centerY - 120, "Andes", 28, kName, 300);
+    for (auto& n : {friendNotice, noResultNotice, emptyListNotice})
         if (n) n->setVisible(false);
 
     backButton = widgets::Button::create(tbl({
@@ -454,6 +455,7 @@ void vNestaraOnline::switchViewMode(int mode) {
     };
     if (friendNotice) friendNotice->setVisible(false);
     if (noResultNotice) noResultNotice->setVisible(false);
+    if (emptyListNotice) emptyListNotice->setVisible(false);
     if (mode == nb::kViewModeFriends && empty) {
         friendNotice->setVisible(true);
         searchGroup->setVisible(true);
@@ -463,6 +465,12 @@ void vNestaraOnline::switchViewMode(int mode) {
         noResultNotice->setVisible(true);
         searchGroup->setVisible(true);
         placeSearchBelow(noResultNotice);
+        namePanel->setVisible(false);
+    } else if ((mode == nb::kViewModeRandom || mode == nb::kViewModeTopPlayers) && empty) {
+        // No one the online world named passed the checks: words, not an empty plate.
+        emptyListNotice->setVisible(true);
+        searchGroup->setPosition(as.screen.left + 16, as.screen.top + 16);
+        searchGroup->setVisible(!searchInProgress);
         namePanel->setVisible(false);
     } else if (mode == nb::kViewModeLoading) {
         searchGroup->setVisible(false);

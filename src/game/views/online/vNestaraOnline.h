@@ -79,7 +79,7 @@ public:
     std::map<int, widgets::ButtonPtr> modeButtons;
     std::map<int, platform::GroupPtr> modeOverlays;
     platform::GroupPtr flowGroup, namePanel, avatarBox, buttonLayer, searchGroup, loadingOverlay;
-    platform::TextObjectPtr nameText, friendNotice, noResultNotice, searchPrompt;
+    platform::TextObjectPtr nameText, friendNotice, noResultNotice, emptyListNotice, searchPrompt;
     // The shown player's name in the name box: from kNameSize down to kSmallestNameSize until it
     // fits the box's height.
     static constexpr double kNameSize = 28, kSmallestNameSize = 12;

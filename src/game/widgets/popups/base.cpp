@@ -1,5 +1,8 @@
 #include "game/widgets/popups/base.h"
 
+#include <memory>
+#include <set>
+
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/qvGlobals.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -105,6 +108,28 @@ bool systemEnabled() { return state().enabled; }
 DisplayObjectPtr getActivePopup() {
     auto layer = activeLayer();
     return layer->numChildren() > 0 ? layer->child(1) : nullptr;
+}
+
+namespace {
+
+// Whether the layer holds something besides self that is not on its way out (a popup it opened in
+// front of, a dialog).
+bool othersStand(const Popup& self) {
+    for (const auto& c : activeLayer()->children()) {
+        if (c.get() == &self) continue;
+        auto p = std::dynamic_pointer_cast<Popup>(c);
+        if (!p || (!p->closing && !p->destroyed)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PopupPtr frontPopup() {
+    const auto& members = activeLayer()->children();
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (auto p = std::dynamic_pointer_cast<Popup>(*it); p && !p->closing && !p->destroyed) return p;
+    return std::dynamic_pointer_cast<Popup>(getActivePopup());
 }
 
 PopupPtr openQueuedPopup() {
@@ -235,6 +260,7 @@ PopupPtr Popup::baseClose(const Value& options) {
     if (!(enabled || force || openTransitionRef)) return nullptr;
     auto self = std::static_pointer_cast<Popup>(shared_from_this());
     Log::debug(">>> Popup.close(\"{}\")", titleText());
+    closing = true;
     if (wasPinchEnabled) {
         wasPinchEnabled = false;
         if (auto* view = widgets::currentGestureView())
@@ -271,7 +297,8 @@ PopupPtr Popup::baseClose(const Value& options) {
         double to = platform::display::content().screenOriginX() - kit::tuning("invWidth") / 2;
         platform::engine().transitions.to(self, {{"x", to}}, o);
     }
-    if (state().enabled && queueLayer()->numChildren() > 0) {
+    // The next queued popup waits while what this one stood in front of stays.
+    if (state().enabled && queueLayer()->numChildren() > 0 && !othersStand(*this)) {
         auto first = std::dynamic_pointer_cast<Popup>(queueLayer()->child(1));
         if (first) return first->open();
     }
@@ -391,11 +418,29 @@ PopupPtr create(const Value& templ, const Value& arguments) {
         scrim->setHitTestable(true);
         // Modal: it holds taps as well as touches, so nothing behind the popup answers either.
         platform::display::input().setModal(scrim);
-        scrim->addEventListener("touch", [weak, callArgs](const Value& e) -> Value {
+        // The touches that began on the backdrop itself, not on the popup in front of it: only
+        // those close it (a drag from the popup's body that ends beside it is no outside tap).
+        auto outside = std::make_shared<std::set<double>>();
+        scrim->addEventListener("touch", [weak, callArgs, outside](const Value& e) -> Value {
             auto p = weak.lock();
             if (!p) return true;
-            bool ended = e["phase"].str() == "ended";
-            if (ended && p->closeOnOutsideTap) {
+            const std::string phase = e["phase"].str();
+            const double id = e["id"].toNumber();
+            if (phase == "began") {
+                // The frontmost part of the popup under the finger: the backdrop, or what it shows.
+                outside->erase(id);
+                for (const auto& o : platform::display::hitTest(platform::display::stage(), e["x"].toNumber(), e["y"].toNumber())) {
+                    if (o == p->scrim) outside->insert(id);
+                    bool inPopup = false;
+                    for (const platform::DisplayObject* at = o.get(); at && !inPopup; at = at->parentRaw()) inPopup = at == p.get();
+                    if (inPopup || o == p->scrim) break;
+                }
+                return true;
+            }
+            if (phase != "ended" && phase != "cancelled") return true;
+            bool ended = phase == "ended";
+            bool beganOutside = outside->erase(id) > 0;
+            if (ended && beganOutside && p->closeOnOutsideTap) {
                 if (callArgs["scrimCancelCallback"].isFunction()) callArgs["scrimCancelCallback"].call({e});
                 if (p->close) p->close(Value());
             }
@@ -443,7 +488,9 @@ PopupPtr create(const Value& templ, const Value& arguments) {
     popup->setPosition(x, y);
     popup->useContainerGroup = callArgs["useContainerGroup"].truthy();
     if (!popup->slideTransition) popup->scrim->translate(as.w50 - x, as.h50 - y);
-    if (state().enabled && activeLayer()->numChildren() == 0 && queueLayer()->numChildren() == 0) popup->open();
+    // A popup in front (a word about the screen under it) does not wait for that screen to close.
+    const bool inFront = callArgs["inFront"].truthy();
+    if (state().enabled && (inFront || (activeLayer()->numChildren() == 0 && queueLayer()->numChildren() == 0))) popup->open();
     else queueLayer()->insert(popup);
     auto app = qvl1100::APP();
     if (app && app->env >= qvl1100::qvApplicationBase::ENV_DEV) {

@@ -45,6 +45,7 @@ public:
     bool wasPinchEnabled = false;
     double visibleContentWidth = 0, visibleContentHeight = 0;
     bool destroyed = false;
+    bool closing = false;                // its close has begun
     // Operations a sliding panel's creator may add: processScrim (event) answers whether the
     // touch is consumed; onOutTouch (event).
     platform::Value processScrim, onOutTouch;
@@ -104,6 +105,9 @@ PopupPtr openTemplate(const std::string& name, const platform::Value& arguments 
 void installTemplateHook();
 // The bottom-most member of the shared layer (a popup, or a dialog's group), or null.
 platform::DisplayObjectPtr getActivePopup();
+// The frontmost popup of the shared layer not on its way out (one opened in front of another), else
+// the bottom-most member as a popup, or null.
+PopupPtr frontPopup();
 // The switch of the popup system; switching it on opens the first queued popup when the layer is empty.
 void enableSystem(bool on);
 bool systemEnabled();

@@ -2,6 +2,7 @@
 // promises; the changes of one frame make one write.
 #include <gtest/gtest.h>
 
+#include "game/data/manager/counting_ops.h"
 #include "game/data/manager/manager_fixture.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelUser.h"
@@ -12,23 +13,7 @@ using data::models::modelEgg;
 
 namespace {
 
-// The system's file operations, counting the shadow files put in place.
-struct CountingOps : qvl1100::qvFileOps {
-    std::shared_ptr<qvFileOps> sys = qvFileOps::system();
-    int shadows = 0;
-    int open(const std::string& p, bool w, int* e) override { return sys->open(p, w, e); }
-    long write(int fd, const char* d, size_t n, int* e) override { return sys->write(fd, d, n, e); }
-    long read(int fd, char* b, size_t n, int* e) override { return sys->read(fd, b, n, e); }
-    bool fsync(int fd, int* e) override { return sys->fsync(fd, e); }
-    bool close(int fd, int* e) override { return sys->close(fd, e); }
-    bool rename(const std::string& f, const std::string& t, int* e) override {
-        if (t.size() >= 14 && t.compare(t.size() - 14, 14, "session.dattmp") == 0) ++shadows;
-        return sys->rename(f, t, e);
-    }
-    bool remove(const std::string& p, int* e) override { return sys->remove(p, e); }
-    bool fsyncDir(const std::string& d, int* e) override { return sys->fsyncDir(d, e); }
-    bool exists(const std::string& p) override { return sys->exists(p); }
-};
+using testmanager::CountingOps;
 
 struct EggStatusSaveTest : testmanager::ManagerFixture {
     std::shared_ptr<CountingOps> ops = std::make_shared<CountingOps>();
@@ -41,12 +26,7 @@ struct EggStatusSaveTest : testmanager::ManagerFixture {
         ManagerFixture::TearDown();
     }
     std::shared_ptr<modelEgg> egg(const char* id) {
-        Value rec = modelEgg::getCopyOfDefault();
-        rec.set("_id", id);
-        rec.set("status", "idle");
-        record()["eggs"].set(id, rec);
-        auto e = modelEgg::create(tbl({{"_id", id}}));
-        e->loadFromTable(tbl({{"data", rec}}));
+        auto e = testmanager::idleEgg(record(), id);
         return e;
     }
     static void endFrame() { platform::engine().stepFrame(); }

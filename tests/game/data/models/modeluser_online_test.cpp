@@ -249,7 +249,7 @@ TEST_F(OnlineUserTest, PigWizardQueue) {
     EXPECT_EQ(user->getActivePigWizardEvent()["state"], Value("seen"));
     user->setActivePigWizardEvent(Value(), Value());
     EXPECT_TRUE(user->getActivePigWizardEvent()["name"].isNil());
-    EXPECT_FALSE(user->dirty);  // saved with the next save of the session record
+    EXPECT_TRUE(user->dirty);  // marked: the frame's close writes it
 }
 
 TEST_F(OnlineUserTest, Deliveries) {
@@ -335,6 +335,8 @@ TEST_F(OnlineUserTest, StickerStates) {
     EXPECT_EQ(tracker->unstuck, 0);
     EXPECT_EQ(settingsOwner->settings["scrapbookAttIcon"], Value(1));
 
+    EXPECT_TRUE(user->dirty) << "a sticker's change is marked for the frame's write";
+    user->dirty = false;
     // Unusable stickers and states are refused.
     size_t before = rec.events.size();
     user->setStickerState(tbl({{"eggtype", "../x"}}), Value(2));

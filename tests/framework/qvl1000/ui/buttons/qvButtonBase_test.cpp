@@ -44,7 +44,7 @@ TEST_F(ButtonBaseTest, PlainButtonClicksOnTouchDown) {
 
     touch(TouchPhase::Ended, 210, 190);
     EXPECT_EQ(heard.size(), 2u);
-    EXPECT_EQ(underPhases, std::vector<std::string>{"ended"});  // passed on
+    EXPECT_TRUE(underPhases.empty());  // the finger is the button's: its end never reaches what lies behind
 }
 
 // End-click: a sequence of touch steps and whether the button clicked at the end.
@@ -265,12 +265,14 @@ TEST_F(ButtonBaseTest, EveryEndOfARepeatingPressGivesAClickEnd) {
         TouchPhase last;
         int clickends;
         int repeated;
+        bool reaches = true;  // the last touch reaches the button
     };
     const Case cases[] = {
         {"released after a repeat", 300, false, TouchPhase::Ended, 1, 1},
         {"cancelled after a repeat", 300, false, TouchPhase::Cancelled, 1, 1},
         {"cancelled before the first repeat", 100, false, TouchPhase::Cancelled, 1, 0},
-        {"a release that began elsewhere", -1, false, TouchPhase::Ended, 1, 0},
+        // a finger that began elsewhere is that object's: its release never reaches the button
+        {"a release that began elsewhere", -1, false, TouchPhase::Ended, 0, 0, false},
         {"disabled, then a cancel", 260, true, TouchPhase::Cancelled, 1, 1},
         {"disabled, then a move", 260, true, TouchPhase::Moved, 1, 1},
         {"disabled before any repeat, then a cancel", 100, true, TouchPhase::Cancelled, 0, 0},
@@ -285,7 +287,7 @@ TEST_F(ButtonBaseTest, EveryEndOfARepeatingPressGivesAClickEnd) {
         }
         if (c.disable) b->disable();
         const int clicks = count("click");
-        EXPECT_TRUE(touch(c.last, IN, IN));
+        EXPECT_EQ(touch(c.last, IN, IN), c.reaches);
         EXPECT_EQ(count("clickend"), c.clickends);
         if (c.clickends) {
             EXPECT_EQ(heard.back().name, "clickend");
@@ -320,9 +322,11 @@ TEST_F(ButtonBaseTest, DestroyWhileHeldReleasesTheFocusAndStopsTicking) {
     advance(1000);
     EXPECT_EQ(count("click"), 1);
     EXPECT_TRUE(b->ui->isRemoved());
-    // The next touch goes to what is beneath.
+    // The held finger's end goes to nothing (its owner is gone); the next finger goes to what is beneath.
     touch(TouchPhase::Ended, IN, IN);
-    EXPECT_EQ(underPhases, std::vector<std::string>{"ended"});
+    EXPECT_TRUE(underPhases.empty());
+    touch(TouchPhase::Began, IN, IN);
+    EXPECT_EQ(underPhases, std::vector<std::string>{"began"});
 }
 
 TEST_F(ButtonBaseTest, AListenerMayDestroyTheButton) {

@@ -37,7 +37,7 @@ TEST_F(TwoImageTest, TouchTogglesAndShowsTheMatchingPicture) {
     EXPECT_FALSE(b->ioff->isVisible());
     EXPECT_TRUE(b->ion->isVisible());
     touch(TouchPhase::Ended, 200, 200);
-    EXPECT_EQ(underPhases, std::vector<std::string>{"ended"});  // only the began is taken
+    EXPECT_TRUE(underPhases.empty());  // the finger is the button's from its began: its end reaches nothing behind
 
     touch(TouchPhase::Began, 200, 200);
     EXPECT_FALSE(b->selected);
