@@ -83,33 +83,6 @@ public:
             buffered_.append(buf, static_cast<size_t>(n));
         }
     }
-    // The answer to one step within `ms` of real time (*timedOut when it did not come).
-    std::string send(const std::string& step, int ms, bool* timedOut = nullptr) {
-        if (timedOut) *timedOut = false;
-        const std::string line = step + "\n";
-        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-        // real time: a child process answers when it answers; ms bounds a hang
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (auto nl = buffered_.find('\n'); nl != std::string::npos) {
-                std::string answer = buffered_.substr(0, nl);
-                buffered_.erase(0, nl + 1);
-                return answer;
-            }
-            // real time: as above
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-            if (left <= 0) {
-                if (timedOut) *timedOut = true;
-                return {};
-            }
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-            char buf[65536];
-            const ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) return {};
-            buffered_.append(buf, static_cast<size_t>(n));
-        }
-    }
     void closePipes() {
         if (in >= 0) close(in);
         if (out >= 0) close(out);

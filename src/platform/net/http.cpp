@@ -101,10 +101,12 @@ struct Http::Impl {
 
     CURLM* multi = nullptr;
     RequestId nextId = 1;
-    // Hosts whose last request outlasted a settle and then failed for want of the network (not
-    // found, no connection, timed out): a settle does not wait for their requests, so a host that
-    // fails slowly (a name that takes seconds not to resolve, a connection that never comes) holds
-    // the frames once, not at every request. An answer from the host clears it.
+    // Hosts whose last request failed slowly for want of the network (not found, no connection,
+    // timed out, after outlasting a settle or taking a second or more): a settle does not wait for
+    // their requests, so a name that takes seconds not to resolve, or a connection that never
+    // comes, holds the frames once, not at every request. A quick refusal does not count. An
+    // answer from the host clears it.
+    static constexpr curl_off_t kSlowFailureUs = 1000000;
     std::set<std::string> failingHosts;
 
     // "scheme://host:port" of a URL.
@@ -302,7 +304,10 @@ struct Http::Impl {
         } else {
             ev.error = HttpError::Transport;
         }
-        if (t.outlasted && (ev.error == HttpError::Timeout || ev.error == HttpError::Unreachable || ev.error == HttpError::HostNotFound)) {
+        curl_off_t tookUs = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &tookUs);
+        const bool slow = t.outlasted || tookUs >= kSlowFailureUs;
+        if (slow && (ev.error == HttpError::Timeout || ev.error == HttpError::Unreachable || ev.error == HttpError::HostNotFound)) {
             if (failingHosts.insert(hostOf(t.req.url)).second)
                 detail::log(LogLevel::Info, "http: " + hostOf(t.req.url) + " fails slowly; the frames no longer wait for its requests");
         }

@@ -111,8 +111,9 @@ public:
     // the next poll() delivers their events. True when none is left running; one still running
     // then (a server holding its answer) is not waited for again. A headless run holds its frames
     // here, so an answer lands on the frame after its request whatever the machine's pace. The
-    // requests to a host whose last request outlasted a settle and then failed for want of the
-    // network (not found, no connection, timed out) are not waited for, until the host answers.
+    // requests to a host whose last request failed slowly (outlasted a settle, or took a second or
+    // more) for want of the network (not found, no connection, timed out) are not waited for,
+    // until the host answers.
     bool settle(double boundMs);
 
     // Requests that will still deliver an event.

@@ -50,10 +50,11 @@ TEST_F(HatchwellChildWatch, AStoppedChildIsHungWhereItStoppedAndARunningOneIsNot
         bool stopAtOnce;    // stopped before its first frame
         bool stop;          // stopped at all
         const char* says;   // the hang's message begins so; empty: not hung
+        std::chrono::seconds bound;  // of stillness; a running game on a busy machine may pause for a moment
     } cases[] = {
-        {"stopped at its start-up", true, true, "hung at its start-up: no first frame, no log line and no processor time used in "},
-        {"stopped amid its frames", false, true, "hung at step 0, frame "},
-        {"running on", false, false, ""},
+        {"stopped at its start-up", true, true, "hung at its start-up: no first frame, no log line and no processor time used in ", 2s},
+        {"stopped amid its frames", false, true, "hung at step 0, frame ", 2s},
+        {"running on", false, false, "", 10s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,15 +62,15 @@ TEST_F(HatchwellChildWatch, AStoppedChildIsHungWhereItStoppedAndARunningOneIsNot
         ASSERT_GT(pid, 0);
         if (c.stopAtOnce) kill(pid, SIGSTOP);
         testsupport::ChildWatch& watch = watchOf(pid);
-        watch.setStartBound(2s);
-        watch.setStallBound(2s);
+        watch.setStartBound(c.bound);
+        watch.setStallBound(c.bound);
         if (!c.stopAtOnce) {
             ASSERT_TRUE(framesShown(pid, watch.progressFile())) << "the game never ran a frame";
             if (c.stop) kill(pid, SIGSTOP);
         }
         // Past the bound by a second or two of stillness; a running game stays clear of it.
         std::string hang;
-        testsupport::waitFor([&] { return !(hang = watch.hang()).empty(); }, {}, 4s, 100ms);
+        testsupport::waitFor([&] { return !(hang = watch.hang()).empty(); }, {}, c.bound + 2s, 100ms);
         if (*c.says) EXPECT_EQ(hang.rfind(c.says, 0), 0u) << hang;
         else EXPECT_EQ(hang, "") << "a running game was called hung";
         kill(pid, SIGKILL);

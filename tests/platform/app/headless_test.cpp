@@ -202,37 +202,51 @@ TEST_F(Runner, ARequestHeldPastTheBoundLetsTheFramesGoOnAndItsAnswerLandsWhenItC
     EXPECT_EQ(held, "late");
 }
 
-// A host that fails slowly (its request outlasted the held frames' bound, then timed out) holds the
-// frames once: its next request is out for real from the start, the frame not held for it, until
-// the host answers; then its requests are waited for again, an answer landing on the frame after.
+// A host that fails slowly (its request outlasted the held frames' bound, or failed within it but
+// only after a second) holds the frames once: its next request is out for real from the start, the
+// frame not held for it, until the host answers; then its requests are waited for again, an answer
+// landing on the frame after.
 TEST_F(Runner, AHostThatFailedSlowlyHoldsNoMoreFramesUntilItAnswers) {
-    HeldRun run;
-    ASSERT_TRUE(run.start());
-    Headless& h = run.h;
-    HoldingHost& server = run.server;
-    platform::net::HttpRequest slow;
-    slow.url = server.host.url("/held/0");
-    slow.timeoutSeconds = 0.5;
-    platform::net::HttpError failed = platform::net::HttpError::None;
-    platform::net::http().request(slow, [&](platform::net::HttpEvent& e) {
-        if (e.phase == platform::net::HttpPhase::Ended) failed = e.error;
-    });
-    ASSERT_TRUE(testsupport::waitFor([&] { return failed != platform::net::HttpError::None; }, [&] { h.stepFrames(1); }));
-    EXPECT_EQ(failed, platform::net::HttpError::Timeout);
-    // Held frames that would wait a minute: the failed host's request is not waited for (the
-    // server holds it until let go below).
-    h.setSettleBoundMs(std::chrono::duration<double, std::milli>(testsupport::kRealBound).count());
-    std::string held, quick;
-    server.ask(1, held);
-    h.stepFrames(1);
-    EXPECT_TRUE(held.empty()) << "the frame waited for the failed host";
-    server.released[1] = true;
-    EXPECT_TRUE(testsupport::waitFor([&] { return !held.empty(); }, [&] { h.stepFrames(1); }));
-    EXPECT_EQ(held, "late");
-    // It answered: held for again.
-    server.ask(1, quick);
-    h.stepFrames(1);
-    EXPECT_EQ(quick, "late") << "the answer lands on the frame after its request";
+    struct Case {
+        const char* name;
+        double settleMs;        // the held frames' bound while the slow request is out
+        double timeoutSeconds;  // when it fails
+    };
+    const Case cases[] = {
+        {"outlasted the bound, then timed out", 20, 0.5},
+        {"timed out after a second, within the bound", 60000, 1.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldRun run;
+        ASSERT_TRUE(run.start());
+        Headless& h = run.h;
+        HoldingHost& server = run.server;
+        h.setSettleBoundMs(c.settleMs);
+        platform::net::HttpRequest slow;
+        slow.url = server.host.url("/held/0");
+        slow.timeoutSeconds = c.timeoutSeconds;
+        platform::net::HttpError failed = platform::net::HttpError::None;
+        platform::net::http().request(slow, [&](platform::net::HttpEvent& e) {
+            if (e.phase == platform::net::HttpPhase::Ended) failed = e.error;
+        });
+        ASSERT_TRUE(testsupport::waitFor([&] { return failed != platform::net::HttpError::None; }, [&] { h.stepFrames(1); }));
+        EXPECT_EQ(failed, platform::net::HttpError::Timeout);
+        // Held frames that would wait a minute: the failed host's request is not waited for (the
+        // server holds it until let go below).
+        h.setSettleBoundMs(std::chrono::duration<double, std::milli>(testsupport::kRealBound).count());
+        std::string held, quick;
+        server.ask(1, held);
+        h.stepFrames(1);
+        EXPECT_TRUE(held.empty()) << "the frame waited for the failed host";
+        server.released[1] = true;
+        EXPECT_TRUE(testsupport::waitFor([&] { return !held.empty(); }, [&] { h.stepFrames(1); }));
+        EXPECT_EQ(held, "late");
+        // It answered: held for again.
+        server.ask(1, quick);
+        h.stepFrames(1);
+        EXPECT_EQ(quick, "late") << "the answer lands on the frame after its request";
+    }
 }
 
 // The script closes the game while a server still holds its answer: the run ends as it should,
