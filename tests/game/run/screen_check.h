@@ -4,8 +4,10 @@
 // that do not stand out from what lies behind them, and pictures drawn as stand-ins.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,14 @@ inline void visibleBoxes(std::vector<Node>& nodes) {
                          : n.box;
         any[p] = true;
     }
+}
+
+// A name the game gives its buttons' pictures ("btn_page_turn", "okButton").
+inline bool looksLikeButton(const std::string& name) {
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto ends = [&](const char* e) { return n.size() >= std::strlen(e) && n.compare(n.size() - std::strlen(e), std::string::npos, e) == 0; };
+    return n.rfind("btn", 0) == 0 || ends("button") || ends("btn");
 }
 
 inline bool isAncestor(const std::vector<Node>& nodes, int a, int b) {
@@ -364,6 +374,20 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
                 break;
             }
         }
+    }
+    // A picture drawn and named as a button that nothing answers at its middle: a tap there does
+    // nothing (an arrow left a plain image).
+    for (const auto& n : nodes) {
+        if (!looksLikeButton(n.name) || n.touchable || n.hiddenHit || !n.hasBox || n.underCover || n.alpha < 0.5) continue;
+        const Box mid{(n.box.x0 + n.box.x1) / 2, (n.box.y0 + n.box.y1) / 2, (n.box.x0 + n.box.x1) / 2, (n.box.y0 + n.box.y1) / 2};
+        if (!screen.contains(mid)) continue;
+        bool answered = false;
+        for (int p = n.parent; p >= 0 && !answered; p = nodes[p].parent) answered = nodes[p].touchable || nodes[p].hiddenHit;
+        for (size_t k = 0; k < nodes.size() && !answered; ++k) {
+            const Node& o = nodes[k];
+            answered = (o.touchable || o.hiddenHit) && o.hasBox && o.box.contains(mid) && o.box.meet(screen).area() < 0.6 * screen.area();
+        }
+        if (!answered) faults.push_back({"dead-control", n.label, boxText(n.box) + ": nothing answers a tap at its middle"});
     }
     return faults;
 }

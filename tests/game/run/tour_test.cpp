@@ -527,6 +527,13 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
          list({text("Visit your friends", {200, 370, 600, 420}, 0)}, {node("image", "fade", {90, 370, 710, 400})}), ""},
         {"a list's line under a picture over the middle of the view",
          list({text("Visit your friends", {200, 200, 600, 240}, 0)}, {node("image", "badge", {90, 190, 710, 250})}), "text-covered"},
+        {"a button's picture nothing answers", node("group", "scene", {0, 0, 960, 640}, {node("image", "btn_page_turn", {860, 540, 940, 620})}),
+         "dead-control"},
+        {"a button's picture on the control that answers for it",
+         node("group", "scene", {0, 0, 960, 640}, {touchable(node("group", "pageTurn", {860, 540, 940, 620}, {node("image", "btn_page_turn", {860, 540, 940, 620})}))}),
+         ""},
+        {"a button's picture under a hit area beside it",
+         node("group", "scene", {0, 0, 960, 640}, {node("image", "okButton", {400, 500, 560, 570}), touchable(node("rect", "hit", {390, 490, 570, 580}))}), ""},
         {"a price under an icon",
          node("group", "scene", {0, 0, 960, 640}, {text("50", {100, 100, 160, 140}, 0), node("image", "charm", {90, 90, 150, 150})}), "text-covered"},
     };
