@@ -117,6 +117,9 @@ private:
     bool isStorePack() const;
     bool hasStorePack() const;
     double balance(bool charms) const;
+    // Lays the price out again at `size` (0: the template's) and draws it smaller where it would
+    // run past its box or under the coin or charm tag.
+    void fitCostLabel(double size = 0);
 
     platform::Value callerButtons_, callerRetract_;
     std::weak_ptr<comps::inventory> shelf_;  // the shelf that opened it (drags from the picture)
@@ -131,6 +134,7 @@ private:
     bool refusing_ = false;
     platform::TimerHandle shake_;
     double shakeCentre_ = 0;
+    double costSize_ = 0, costX_ = 0;  // the price's size and place as the template gave them
 };
 
 using iteminfoPtr = std::shared_ptr<iteminfo>;

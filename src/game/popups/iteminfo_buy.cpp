@@ -272,6 +272,7 @@ void iteminfo::setCost(double total) {
         showButton("");
         showSash(false);
         setVisible(part("tagCoin"), false);
+        fitCostLabel();
         return;
     }
     if (item->def["priceless"].truthy()) {
@@ -280,9 +281,11 @@ void iteminfo::setCost(double total) {
         showButton("");
         showSash(false);
         setVisible(part("tagCoin"), false);
+        fitCostLabel();
         return;
     }
     setVisible(part("tagCoin"), true);
+    fitCostLabel();
     if (balance(false) < total) {
         labelColor(true);
         showButton("buyCoinRed");
@@ -300,6 +303,37 @@ void iteminfo::setCost(double total) {
     showSash(off);
 }
 
+// The secret shop's "100,000,000" at 40 points was wider than its 231-point box: centred where
+// the template puts it, its first digit lay under the coin and its last past the rim. A price that
+// does not fit is drawn smaller and centred in the room between the tag and the rim.
+void iteminfo::fitCostLabel(double size) {
+    constexpr double kRim = 8, kGap = 4;
+    auto c = part("cost");
+    auto label = c ? popups::child(*c, "label") : nullptr;
+    auto box = c ? popups::child(*c, "background") : nullptr;
+    if (!label || !box) return;
+    if (costSize_ <= 0) {
+        costSize_ = kit::textSize(*label);
+        costX_ = label->x();
+    }
+    kit::setTextSize(*label, size > 0 ? size : costSize_);
+    label->setX(costX_);
+    const auto b = box->contentBounds();
+    double left = b.xMin + kRim;
+    for (const char* tag : {"tagCoin", "tagCharm"})
+        if (auto t = part(tag); t && t->isVisible()) left = std::max(left, t->contentBounds().xMax + kGap);
+    const double right = b.xMax - kRim;
+    auto t = label->contentBounds();
+    if (t.width() <= 0 || right <= left || (t.xMin >= left && t.xMax <= right)) return;
+    if (t.width() > right - left) {
+        kit::setTextSize(*label, kit::textSize(*label) * (right - left) / t.width());
+        t = label->contentBounds();
+    }
+    // Content units to the label's own: the popup may be scaled as it grows in.
+    const double perPoint = label->width() / t.width();
+    label->setX(label->x() + ((left + right) / 2 - (t.xMin + t.xMax) / 2) * perPoint);
+}
+
 void iteminfo::setCharms(double total) {
     _charm = total;
     _currency = "charm";
@@ -308,6 +342,7 @@ void iteminfo::setCharms(double total) {
     if (label) kit::setText(*label, N(Value(total)));
     setVisible(part("tagCoin"), false);
     setVisible(part("tagCharm"), true);
+    fitCostLabel();
     armed_.clear();
     if (balance(true) < total) {
         if (label) label->setFillColor(0.85, 0.15, 0.15);
@@ -332,12 +367,12 @@ void iteminfo::setOwned() {
     if (auto c = part("cost"))
         if (auto l = popups::child(*c, "label")) {
             kit::setText(*l, L("WARDROBE_INFO_OWNED"));
-            kit::setTextSize(*l, 36);
         }
     showButton("buyEquip");
     setVisible(part("equipText"), true);
     setVisible(part("tagCoin"), false);
     setVisible(part("tagCharm"), false);
+    fitCostLabel(36);
     showSash(false);
 }
 

@@ -10,6 +10,9 @@
 #include "game/hatch/dialogHatch.h"
 #include "game/comps/dialogs/dialogReportCard.h"
 #include "game/hatch/hatchscene.h"
+#include "game/popups/ReportCardWrapper.h"
+#include "game/widgets/popups/layout.h"
+#include "platform/display/shown.h"
 #include "platform/display/content.h"
 #include "platform/display/dump.h"
 
@@ -24,6 +27,16 @@ Value grades(double tantrums) {
     Value l = platform::arr({3, 1, 0});
     return tbl({{"checkpoints", 4}, {"mood", l}, {"energy", l}, {"food", l}, {"clean", l}, {"sick", 0},
                 {"tantrum", tantrums}, {"feral", 0}, {"death", 0}});
+}
+
+// The first drawn object of that name under o (o itself included), depth first.
+platform::DisplayObjectPtr named(const platform::DisplayObjectPtr& o, const std::string& name) {
+    if (!o) return nullptr;
+    if (o->name == name) return o;
+    if (o->isGroup())
+        for (const auto& c : static_cast<platform::Group&>(*o).children())
+            if (auto f = named(c, name)) return f;
+    return nullptr;
 }
 
 struct CardDialogTest : AppFixture {
@@ -157,6 +170,98 @@ TEST_F(CardDialogTest, TheHatchBadgeOpensTheCardAboveTheHatchWhichGoesOnAfterIt)
     run(100);
     EXPECT_TRUE(hatchDialog->destroyed());
     EXPECT_EQ(app->getCurrentViewName(), "vBackyard");
+}
+
+// The card as drawn, opened by the hatch's grade badge and as the card popup (alone and for a
+// shared egg): the title ribbon is centred on the frame, the egg and its emblem stand inside the
+// frame's ink border, and the "Report Card" heading is one row's step above the first row.
+TEST_F(CardDialogTest, TheCardsRibbonIsCentredItsEggWithinTheFrameAndItsHeadingOneRowAbove) {
+    struct Drawn {
+        platform::DisplayObjectPtr ribbon;
+        platform::GroupPtr card;
+        std::function<void()> close;
+    };
+    struct Case {
+        const char* how;
+        std::function<Drawn()> open;
+    };
+    const Case cases[] = {
+        {"the hatch's badge",
+         [&]() -> Drawn {
+             auto egg = gradedEgg(false);
+             if (!egg) return {};
+             platform::runtime().dispatchEvent(tbl({{"name", "forcehatch"}, {"id", egg->_id}, {"skipGrow", true}}));
+             auto hatch = std::dynamic_pointer_cast<comps::dialogHatch>(addons::addonDialog::topDialog());
+             if (!hatch || !hatch->scene) return {};
+             // The badge takes taps once its reveal is over.
+             for (int i = 0; i < 4000; ++i) {
+                 auto& b = hatch->scene->RevealBadge;
+                 if (b && b->button && b->button->enabled && b->group->isVisible() && b->group->alpha() > 0.99) break;
+                 run(10);
+             }
+             auto& badge = hatch->scene->RevealBadge;
+             if (!badge) return {};
+             tapOn(*badge->buttonGroup);
+             run(500);
+             auto d = std::dynamic_pointer_cast<dialogReportCard>(addons::addonDialog::topDialog());
+             if (!d || !d->card) return {};
+             return {d->titleFrame, d->card->group, [d] { addons::addonDialog::closeDialog(Value(d->id)); }};
+         }},
+        {"the card popup", [&]() -> Drawn {
+             auto egg = gradedEgg(false);
+             auto p = egg ? popups::ReportCardWrapper::create(tbl({{"egg", Value(egg)}})) : nullptr;
+             if (!p) return {};
+             run(1000);
+             // The popup names the card its body.
+             return {named(p, "titleframe"), std::dynamic_pointer_cast<platform::Group>(named(p, "body")),
+                     [p] { p->close(tbl({{"force", true}})); }};
+         }},
+        {"the shared egg's card popup", [&]() -> Drawn {
+             auto egg = gradedEgg(true);
+             auto p = egg ? popups::ReportCardWrapper::create(tbl({{"egg", Value(egg)}})) : nullptr;
+             if (!p) return {};
+             run(1000);
+             // The popup names the card its body.
+             return {named(p, "titleframe"), std::dynamic_pointer_cast<platform::Group>(named(p, "body")),
+                     [p] { p->close(tbl({{"force", true}})); }};
+         }},
+    };
+    // The frames' ink border and its rounded corners: what lies within this much of the edge
+    // stands on the border.
+    constexpr double kBorder = 12;
+    auto middle = [](const platform::Bounds& b) { return platform::Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const Drawn d = c.open();
+        ASSERT_TRUE(d.ribbon && d.card && d.close);
+        auto part = [&](const std::string& name) { return named(d.card, name); };
+        auto frame = part("frame_multi_player") ? part("frame_multi_player") : part("frame_single_player");
+        ASSERT_TRUE(frame);
+        const auto f = frame->contentBounds();
+        EXPECT_NEAR(middle(d.ribbon->contentBounds()).x, middle(f).x, 3) << "the ribbon centred on the frame";
+        for (const char* name : {"zaririactor", "emblem"}) {
+            SCOPED_TRACE(name);
+            auto o = part(name);
+            ASSERT_TRUE(o);
+            const auto b = platform::display::shownBounds(*o);
+            ASSERT_FALSE(b.empty());
+            EXPECT_GE(b.xMin, f.xMin + kBorder);
+            EXPECT_LE(b.xMax, f.xMax - kBorder);
+            EXPECT_GE(b.yMin, f.yMin + kBorder);
+            EXPECT_LE(b.yMax, f.yMax - kBorder);
+        }
+        auto heading = part("heading");
+        ASSERT_TRUE(heading);
+        std::vector<double> ys{middle(heading->contentBounds()).y};
+        for (const auto& o : d.card->children())
+            if (o->name.rfind("row:", 0) == 0) ys.push_back(middle(o->contentBounds()).y);
+        ASSERT_EQ(ys.size(), 9u) << "the heading and eight rows";
+        const double step = ys[2] - ys[1];
+        EXPECT_GT(step, 0);
+        for (size_t i = 1; i < ys.size(); ++i) EXPECT_NEAR(ys[i] - ys[i - 1], step, 2) << "the gap above line " << i + 1;
+        d.close();
+        run(500);
+    }
 }
 
 TEST_F(CardDialogTest, TheEggPanelSlidesInFollowsItsEggAndClosesAfterItsSlideOut) {

@@ -17,6 +17,9 @@
 #include "game/views/nhood/vNhood.h"
 #include "game/comps/dialogs/dialogBuy.h"
 #include "game/comps/hud/infoPanel.h"
+#include "game/popups/iteminfo.h"
+#include "game/widgets/popups/layout.h"
+#include "game/comps/shelf/inventory.h"
 #include "game/data/store/storedata.h"
 #include "game/comps/shelf/rewardicon.h"
 #include "game/comps/stores/storeitminfo.h"
@@ -825,6 +828,79 @@ TEST_F(StoresTest, InTheNurseryARecordingHidesThePanelsFullyAndTheIndicatorGives
     platform::engine().stepFrames(10);
     EXPECT_EQ(w->housec.g->x(), 245);
     app->session.set("nurseryWallet", Value());
+}
+
+// A tap on a secret-shop icon opens the item information; its nine-digit price is laid out within
+// its box, clear of the coin or gem, while an ordinary price keeps the template's size and place.
+TEST_F(StoresTest, TheSecretShopsPriceFitsItsBoxInTheItemInformation) {
+    struct Restore {
+        ~Restore() { util::l10n::load("en"); }
+    } restore;
+    struct Case {
+        const char* id;
+        const char* tag;
+        double price;
+    } cases[] = {{"fdtangelo", "tagCoin", 100000000}, {"fdgrapes", "tagCharm", 1000000}};
+    auto check = [](const popups::iteminfo& info, const char* tag, bool shrunk) {
+        auto cost = info.part("cost");
+        ASSERT_TRUE(cost);
+        auto box = popups::child(*cost, "background"), label = popups::child(*cost, "label"), coin = info.part(tag);
+        ASSERT_TRUE(box && label && coin);
+        EXPECT_TRUE(label->isVisible() && coin->isVisible());
+        const auto b = box->contentBounds(), t = label->contentBounds(), c = coin->contentBounds();
+        SCOPED_TRACE(popups::kit::textOf(*label));
+        EXPECT_GE(t.xMin, c.xMax) << "clear of the tag";
+        EXPECT_LE(t.xMax, b.xMax - 4) << "inside the rim";
+        EXPECT_GE(t.yMin, b.yMin);
+        EXPECT_LE(t.yMax, b.yMax);
+        EXPECT_EQ(popups::kit::textSize(*label) < 40, shrunk);
+        if (!shrunk) {
+            EXPECT_EQ(label->x(), 18) << "where the template puts it";
+        }
+    };
+    // An ordinary shelf first: the tangelo's own price is left as the template has it.
+    give("fdtangelo", "food", 1);
+    makeShelf(arr({"food"}), tbl({}));
+    shelf->selectIdx(1);
+    frames(12);
+    auto tangelo = shelf->getItem("fdtangelo");
+    ASSERT_TRUE(tangelo);
+    const auto own = centre(tangelo);
+    touch(platform::display::TouchPhase::Began, own.x, own.y);
+    touch(platform::display::TouchPhase::Ended, own.x, own.y);
+    frames(30);
+    {
+        auto info = std::dynamic_pointer_cast<popups::iteminfo>(shelf->info);
+        ASSERT_TRUE(info);
+        check(*info, "tagCoin", false);
+        ASSERT_TRUE(info->press("retract"));
+    }
+    shelf->destroy();
+    shelf = nullptr;
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        util::l10n::load(language);
+        app->gotoView("views.vSecretShop");
+        platform::engine().stepFrames(60);
+        auto shop = std::dynamic_pointer_cast<game::views::vSecretShop>(app->currentView);
+        ASSERT_TRUE(shop && shop->inv);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            auto icon = shop->inv->getItem(c.id);
+            ASSERT_TRUE(icon);
+            const auto at = centre(icon);
+            touch(platform::display::TouchPhase::Began, at.x, at.y);
+            touch(platform::display::TouchPhase::Ended, at.x, at.y);
+            platform::engine().stepFrames(30);
+            auto info = std::dynamic_pointer_cast<popups::iteminfo>(shop->inv->info);
+            ASSERT_TRUE(info);
+            ASSERT_EQ(info->item->id, c.id);
+            EXPECT_EQ(popups::kit::textOf(*popups::child(*info->part("cost"), "label")), N(Value(c.price))) << "the whole number";
+            check(*info, c.tag, true);
+            ASSERT_TRUE(info->press("retract"));
+            platform::engine().stepFrames(30);
+        }
+    }
 }
 
 TEST_F(StoresTest, TheSecretShopsPosterAsksForAnAdvertOnlyWhenTheFingerLiftsOnIt) {

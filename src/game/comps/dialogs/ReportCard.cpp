@@ -146,6 +146,7 @@ std::shared_ptr<Card> create(const Value& o) {
         cell(own, kOwnColumn, card->ownCells);
         auto label = disp::newText(g, L("SCRAPBOOK_GRADE_" + upper(kind)), -224, y, bold, 36);
         label->setAnchorX(0);
+        label->name = "row:" + kind;
         label->setFillColor(labelColour[0], labelColour[1], labelColour[2]);
         card->labels.push_back(label);
     }
@@ -165,6 +166,7 @@ std::shared_ptr<Card> create(const Value& o) {
     const std::string person = widgets::personalityemblem::dominantOf(*egg);
     if (emblems) {
         auto e = disp::newImage(g, emblems, static_cast<int>(info["frameLookup"][person].toNumber(1)));
+        e->name = "emblem";
         e->setScale(0.75, 0.75);
         e->setPosition(kEggAt.x - 55, kEggAt.y + 18);
     }
@@ -174,6 +176,7 @@ std::shared_ptr<Card> create(const Value& o) {
     // One row's step above the first row: 79 points up it stood apart from the rows it heads.
     auto title = disp::newText(g, L("SCRAPBOOK_GRADE_TITLE"), -290, -133 - 47.25, bold, 35);
     title->setAnchorX(0);
+    title->name = "heading";
     title->setFillColor(kTitle[0], kTitle[1], kTitle[2]);
     if (mp) {
         if (auto meFrame = frame(g, sheet, table, "frame_me", kOwnColumn + 27, -218 + 27)) {
