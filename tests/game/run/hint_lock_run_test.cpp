@@ -1,6 +1,6 @@
 // The nursery's multiplayer hint as a player's run meets it: the carousel turns to an empty basket,
-// the shop-keeper points at its multiplayer button, and a tap on the single-player adopt button
-// beside it at any moment of his entrance is not lost.
+// the shop-keeper points at its multiplayer button, a tap on the single-player adopt button beside
+// it is not lost halfway to his lock, and he stands clear of the exit button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/run/hatchwell_process.h"
 #include "platform/core/files.h"
+#include "platform/render/image_io.h"
 #include "platform/value/json.h"
 #include "support/script_runs.h"
 
@@ -21,6 +22,12 @@ using platform::tbl;
 using platform::Value;
 
 class HatchwellHintLock : public hwrun::HatchwellProcess {};
+
+platform::Bounds boundsOf(const Value& n) {
+    const Value b = n["bounds"];
+    return b.length() == 4 ? platform::Bounds::box(b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber())
+                           : platform::Bounds();
+}
 
 
 // A player past the tutorial and the first adoption after it: an egg in basket 1, basket 2 bought
@@ -50,7 +57,7 @@ std::string steps(int at) {
  {"wait": 300}, {"touch": [720, 250], "phase": "ended"}, {"wait": )" +
            std::to_string(at - 300) + R"(}, {"screenshot": "before.png"}, {"dump-tree": "before.json"},
  {"touch": [406, 463], "phase": "began", "id": 2}, {"wait": 100}, {"touch": [406, 463], "phase": "ended", "id": 2},
- {"wait": 2500}, {"dump-tree": "after.json"}])";
+ {"wait": 2500}, {"screenshot": "after.png"}, {"dump-tree": "after.json"}])";
 }
 
 // The tap lands on the button while the hint comes: before his lock, under its start, inside it
@@ -80,8 +87,18 @@ TEST_F(HatchwellHintLock, ATapOnTheAdoptButtonIsNotLostHalfwayToTheHint) {
         EXPECT_EQ(after.find("\"vAdoption\"") != std::string::npos, c.opens) << "the adoption shop";
         EXPECT_EQ(after.find("\"vNursery\"") != std::string::npos, !c.opens) << "the nursery";
         if (c.opens) continue;
-        // Held, with his word on the screen.
-        ASSERT_TRUE(hwrun::findNode(platform::jsonDecode(after), "zaruBubble")["isVisible"].truthy()) << "he speaks";
+        // Held, with his word on the screen; the exit button shows as drawn, its red, not his cloud
+        // (the egg's basket beside him leaves him no height clear of everything).
+        const Value a = platform::jsonDecode(after);
+        ASSERT_TRUE(hwrun::findNode(a, "zaruBubble")["isVisible"].truthy()) << "he speaks";
+        platform::render::Pixels shot;
+        std::string err;
+        ASSERT_TRUE(platform::render::readImageFile((run / "after.png").string(), shot, &err)) << err;
+        const platform::Bounds exit = boundsOf(hwrun::findNode(a, "btn_exit"));
+        ASSERT_FALSE(exit.empty());
+        const double kx = shot.width / 960.0, ky = shot.height / 640.0;
+        const uint8_t* px = shot.at(static_cast<int>((exit.xMin + exit.xMax) / 2 * kx), static_cast<int>((exit.yMin + exit.yMax) / 2 * ky - 20 * ky));
+        EXPECT_TRUE(px[0] > 180 && px[1] < 120 && px[2] < 120) << "the exit's red at its middle: " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
     }
 }
 
