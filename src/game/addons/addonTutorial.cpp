@@ -130,6 +130,7 @@ bool addonTutorial::touch(const Value& e) {
         if (x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax) return false;
     }
     heldFingers_.insert(id);
+    if (engine().heldPress) engine().heldPress();
     return true;
 }
 

@@ -91,6 +91,8 @@ public:
         std::function<std::vector<platform::Value>()> shownObjects;
         std::function<void()> releaseObjects;
         std::function<platform::DisplayObjectPtr()> eggLoadLayer;
+        // A press the lock holds: the hint shown answers it on the screen, so it is not lost unseen.
+        std::function<void()> heldPress;
     };
     static Engine& engine();
 

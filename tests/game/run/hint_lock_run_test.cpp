@@ -56,13 +56,14 @@ std::string steps(int at) {
  {"wait": 50}, {"touch": [420, 250], "phase": "moved"}, {"wait": 50}, {"touch": [720, 250], "phase": "moved"},
  {"wait": 300}, {"touch": [720, 250], "phase": "ended"}, {"wait": )" +
            std::to_string(at - 300) + R"(}, {"screenshot": "before.png"}, {"dump-tree": "before.json"},
- {"touch": [406, 463], "phase": "began", "id": 2}, {"wait": 100}, {"touch": [406, 463], "phase": "ended", "id": 2},
+ {"touch": [406, 463], "phase": "began", "id": 2}, {"wait": 40}, {"dump-tree": "held.json"}, {"wait": 60},
+ {"touch": [406, 463], "phase": "ended", "id": 2},
  {"wait": 2500}, {"screenshot": "after.png"}, {"dump-tree": "after.json"}])";
 }
 
 // The tap lands on the button while the hint comes: before his lock, under its start, inside it
 // and after it. A press under way when the lock starts is the player's; one that starts inside the
-// lock is held by the hint on the screen, and the scene stays.
+// lock is held, visibly: the hint's finger nods at it, and the scene stays.
 TEST_F(HatchwellHintLock, ATapOnTheAdoptButtonIsNotLostHalfwayToTheHint) {
     struct Case {
         int at;       // ms after the turn
@@ -87,9 +88,18 @@ TEST_F(HatchwellHintLock, ATapOnTheAdoptButtonIsNotLostHalfwayToTheHint) {
         EXPECT_EQ(after.find("\"vAdoption\"") != std::string::npos, c.opens) << "the adoption shop";
         EXPECT_EQ(after.find("\"vNursery\"") != std::string::npos, !c.opens) << "the nursery";
         if (c.opens) continue;
-        // Held, with his word on the screen; the exit button shows as drawn, its red, not his cloud
+        // Held where the player sees it: the hint's pointing finger nods at the press, and is back
+        // at its size after it.
+        std::string held;
+        ASSERT_TRUE(platform::readFile((run / "held.json").string(), held));
+        const auto scaleOf = [](const Value& tree) { return hwrun::findNode(tree, "gesture")["xScale"].toNumber(1); };
+        ASSERT_TRUE(hwrun::findNode(b, "gesture")["isVisible"].truthy()) << "the hint points at the multiplayer button";
+        EXPECT_NEAR(scaleOf(b), 1, 1e-6);
+        EXPECT_LT(scaleOf(platform::jsonDecode(held)), 0.99) << "the finger nods at the held press";
+        // His word on the screen; the exit button shows as drawn, its red, not his cloud
         // (the egg's basket beside him leaves him no height clear of everything).
         const Value a = platform::jsonDecode(after);
+        EXPECT_NEAR(scaleOf(a), 1, 1e-6);
         ASSERT_TRUE(hwrun::findNode(a, "zaruBubble")["isVisible"].truthy()) << "he speaks";
         platform::render::Pixels shot;
         std::string err;
