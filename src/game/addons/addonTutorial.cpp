@@ -113,12 +113,24 @@ bool addonTutorial::touch(const Value& e) {
     if (e["phase"].toString() == "began")
         platform::runtime().dispatchEvent(
             platform::tbl({{"name", EVT_TOUCH}, {"phase", "began"}, {"x", e["x"]}, {"y", e["y"]}, {"id", e["id"]}}));
+    const std::string phase = e["phase"].toString();
+    const double id = e["id"].toNumber(0);
+    if (phase != "began") {
+        // A press under way when a hint locks is the player's: it ends on the control it began on,
+        // so a tap that started before the lock is never lost halfway. A finger the lock took at its
+        // start stays held to its end, even past the unlock.
+        const bool held = heldFingers_.count(id) > 0;
+        if (phase == "ended" || phase == "cancelled") heldFingers_.erase(id);
+        return held;
+    }
     if (!_lockControls) return false;
     if (auto ex = engine().displayOf ? engine().displayOf(_excludeObject) : nullptr) {
         const auto b = ex->contentBounds();
         const double x = e["x"].toNumber(), y = e["y"].toNumber();
         if (x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax) return false;
     }
+    heldFingers_.insert(id);
+    if (engine().heldPress) engine().heldPress();
     return true;
 }
 

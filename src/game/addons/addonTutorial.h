@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,8 @@ public:
         std::function<std::vector<platform::Value>()> shownObjects;
         std::function<void()> releaseObjects;
         std::function<platform::DisplayObjectPtr()> eggLoadLayer;
+        // A press the lock holds: the hint shown answers it on the screen, so it is not lost unseen.
+        std::function<void()> heldPress;
     };
     static Engine& engine();
 
@@ -154,6 +157,8 @@ public:
     platform::GroupPtr ui;      // touch catcher and floating texts
     platform::RectObjectPtr catcher;
     platform::GroupPtr shelfGroup;  // APP.shelfGroup
+    // The fingers the lock took at their first touch: it holds them, and only them, to their end.
+    std::set<double> heldFingers_;
 
 private:
     std::shared_ptr<addonTutorial> self() { return std::static_pointer_cast<addonTutorial>(shared_from_this()); }

@@ -12,6 +12,8 @@
 #include "game/tutorial/tutorialconditions.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/tutorial/tutorialrules.h"
+#include "game/services/transitions.h"
+#include "platform/core/engine.h"
 #include "game/widgets/button.h"
 #include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
@@ -52,6 +54,29 @@ const bool installed = [] {
     e.releaseObjects = [] {
         if (auto set = shownSet())
             if (set->glowingCircle && set->glowingCircle->group) set->glowingCircle->group->removeSelf();
+    };
+    // The hint's pointing finger gives a press's nod (else his bubble, else his bust): the player
+    // sees where the hint wants the tap instead of a tap that did nothing.
+    e.heldPress = [] {
+        auto set = shownSet();
+        if (!set) return;
+        auto shown = [](const platform::DisplayObjectPtr& d) { return d && d->isVisible() && d->alpha() > 0.5 ? d : nullptr; };
+        platform::DisplayObjectPtr d = shown(set->gesture);
+        if (!d && set->zaruBubble) d = shown(set->zaruBubble->ui());
+        if (!d && set->zaru) d = shown(set->zaru->group);
+        // One nod at a time, from the scale it rests at.
+        static platform::TransitionHandle nod;
+        if (!d || (nod && platform::engine().transitions.isActive(nod))) return;
+        const double sx = d->xScale(), sy = d->yScale();
+        auto& tr = platform::engine().transitions;
+        platform::TransitionOptions press = util::transitions::timed(util::transitions::kPressTime);
+        press.onComplete = [sx, sy](const platform::TweenablePtr& o) {
+            nod = platform::engine().transitions.to(o, {{"xScale", sx}, {"yScale", sy}},
+                                                    util::transitions::timed(util::transitions::kReleaseTime));
+        };
+        nod = tr.to(std::static_pointer_cast<platform::Tweenable>(d), {{"xScale", sx * util::transitions::kPressedScale},
+                                                                       {"yScale", sy * util::transitions::kPressedScale}},
+                    std::move(press));
     };
     e.eggLoadLayer = []() -> platform::DisplayObjectPtr {
         auto app = game::context();

@@ -57,7 +57,7 @@ platform::Bounds footprint(const tutorialobjects& objects, double x, double y) {
 
 // His corner of the screen may hold the scene's own control (the nursery's exit): he rises, on his
 // cloud, to the nearest height in the lower half where he covers nothing the player taps or reads;
-// where none is, just clear of what he covered at first.
+// where none is, just clear of what he covered at first, else of what he hid the most of at first.
 void standClearOfControls(const tutorialobjects& objects, Placement& at) {
     const auto& sc = AS().screen;
     const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
@@ -73,23 +73,34 @@ void standClearOfControls(const tutorialobjects& objects, Placement& at) {
     };
     const auto first = covered(at.zaruY);
     if (first.empty()) return;
+    // What he hides more than half of at first (a button under his cloud) the player cannot reach;
+    // what he only overlaps (a basket beside him) is still there to tap.
+    std::vector<platform::Bounds> hidden;
+    const auto start = footprint(objects, at.zaruX, at.zaruY);
+    for (const auto& b : first) {
+        const double w = std::min(b.xMax, start.xMax) - std::max(b.xMin, start.xMin);
+        const double h = std::min(b.yMax, start.yMax) - std::max(b.yMin, start.yMin);
+        if (b.width() > 0 && b.height() > 0 && w * h > b.width() * b.height() / 2) hidden.push_back(b);
+    }
     constexpr double kStep = 8;
     const double top = sc.top + screen.height() / 2;
-    std::optional<double> fallback;
+    std::optional<double> clearOfFirst, clearOfHidden;
+    auto clearOf = [&](const std::vector<platform::Bounds>& these, double y) {
+        const auto f = footprint(objects, at.zaruX, y);
+        for (const auto& b : these)
+            if (meet(f, b)) return false;
+        return true;
+    };
     for (double y = at.zaruY - kStep; y >= top; y -= kStep) {
-        const auto met = covered(y);
-        if (met.empty()) {
+        if (covered(y).empty()) {
             at.zaruY = y;
             return;
         }
-        if (!fallback) {
-            const auto f = footprint(objects, at.zaruX, y);
-            bool clearOfFirst = true;
-            for (const auto& b : first) clearOfFirst = clearOfFirst && !meet(f, b);
-            if (clearOfFirst) fallback = y;
-        }
+        if (!clearOfFirst && clearOf(first, y)) clearOfFirst = y;
+        if (!clearOfHidden && !hidden.empty() && clearOf(hidden, y)) clearOfHidden = y;
     }
-    if (fallback) at.zaruY = *fallback;
+    if (clearOfFirst) at.zaruY = *clearOfFirst;
+    else if (clearOfHidden) at.zaruY = *clearOfHidden;
 }
 
 void showMrZaru(const Value& oIn) {
