@@ -109,7 +109,7 @@ def online_world():
     s += swipe((300, 600), (700, 600), 1500) + shot("mailbox-post")
     s += press(329, 330, 4000) + shot("mailbox")
     s += press(600, 150, 2000) + shot("invitation")
-    # The accept button stands under the invitation's words, higher where they run to fewer lines
+    # The accept button, under the egg's picture, tapped by its name in every language
     # (a tap held 50 ms; the 30 more keep the later screens at the times of a press).
     s += [{"tap-name": "acceptButton"}] + wait(8030) + shot("accepted")
     # The basket: the only one holds Dot, so one is rented for the shared egg.

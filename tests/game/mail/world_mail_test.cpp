@@ -24,6 +24,12 @@
 #include "game/widgets/popups/base.h"
 #include "game/views/online/vMailboxMessage.h"
 #include "game/views/online/vMultiplayerInvite.h"
+#include "game/views/nhood/vNhood.h"
+#include "game/views/stores/vMrZaruStore.h"
+#include "game/util/l10n.h"
+#include "game/util/textBox.h"
+#include "game/data/tuning/balancing.h"
+#include "platform/display/touch.h"
 #include "game/widgets/button.h"
 #include "platform/app/headless.h"
 #include "platform/app/rendering.h"
@@ -81,6 +87,7 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
     ASSERT_TRUE(v);
     ASSERT_EQ(v->acceptControl, "ok");
+    shot("invitation-ok");
     tapOn(*v->baccept);
     until([&] { return app->getCurrentView() && app->getCurrentView()->name == "vNursery"; });
     ASSERT_EQ(app->getCurrentView()->name, "vNursery");
@@ -108,6 +115,117 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     bool mine = false;
     for (size_t i = 1; i <= file["user"]["eggs"].length(); ++i) mine = mine || file["user"]["eggs"][static_cast<int>(i)].toString("") == egg->_id;
     EXPECT_TRUE(mine) << "the egg is among the player's eggs";
+}
+
+// A priced invitation as the player meets it: the neighbourhood fetches it from the world, the
+// player taps its mailbox and then the row. With too few charms the red charm button stands whole
+// between the bars, nothing drawn over it, in every language and with the longest egg name (more
+// lines of words above it), and a tap low on it opens the charms. The store was opened with the
+// neighbourhood beneath it: its exit leads there, and the invitation waits in the mailbox as it
+// was, the wallet untouched, in the saved file.
+TEST_F(WorldMail, APricedInvitationsButtonStandsClearOfTheBarAndItsStoreReturnsHome) {
+    // A second world whose invitation names its egg with the longest name a player may give.
+    std::ifstream in(testonline::defaultSeeds());
+    testonline::json seeds = testonline::json::parse(in, nullptr, false);
+    ASSERT_TRUE(seeds.is_object());
+    const std::string longName(static_cast<size_t>(data::balancing::number("maxEggNameLength", 16)), 'W');
+    seeds["invitations"][0]["MultiEggData"]["name"] = longName;
+    const std::string path = testing::TempDir() + "world_long_name.json";
+    std::ofstream(path) << seeds.dump();
+    testonline::World longWorld(path);
+    ASSERT_TRUE(longWorld.seeded() && longWorld.start());
+
+    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
+    auto arrive = [&](const char* scene) {
+        until([&] { return current() == scene && !app->isLoading(); });
+        run(1500);
+        return current() == scene;
+    };
+    for (testonline::World* w : {&world, &longWorld})
+        for (const char* lang : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+            const bool longOne = w == &longWorld;
+            SCOPED_TRACE(std::string(lang) + (longOne ? ", the longest egg name" : ""));
+            if (longOne && lang == std::string("en")) {
+                // The game's library reads the world's address as it is loaded.
+                util::setOnlineSettings({w->address(), "", ""});
+                app->matLibrary = util::loadNativeLibrary();
+                app->nestara->socialSetCallback(app->nestara->callback);
+                online::socialActionSetClientVersion();
+            }
+            util::l10n::setLanguage(lang);
+            user()->data.set("charms", 10);
+            user()->data.set("messages", platform::arr({}));
+            app->session.set("lastMPInviteUpdate", 0);
+            app->gotoView("views.vNhood");
+            until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood"; });
+            ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
+            run(1500);
+            auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+            ASSERT_TRUE(nhood && nhood->mailObj);
+            tapOn(*nhood->mailObj);
+            ASSERT_TRUE(arrive("vMailbox"));
+            auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+            ASSERT_TRUE(list && list->rows.size() == 1u);
+            tapOn(*list->rows[0].tapArea);
+            ASSERT_TRUE(arrive("vMailboxMessage"));
+            auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+            ASSERT_TRUE(v && v->baccept && v->footer);
+            ASSERT_EQ(v->acceptControl, "charm_red") << "25 charms asked, 10 held";
+            const std::string shown = util::textBox::formattedTextOf(*v->body) ? util::textBox::formattedTextOf(*v->body)->text : "";
+            EXPECT_EQ(shown.find(longName) != std::string::npos, longOne) << shown;
+            if (std::string("en de fr pt").find(lang) != std::string::npos)
+                shot(std::string("priced-invitation-") + lang + (longOne ? "-long" : ""));
+
+            // Whole on the screen, above the bottom bar.
+            const auto& as = AS();
+            const auto b = v->baccept->contentBounds();
+            const auto bar = v->footer->contentBounds();
+            EXPECT_GE(b.xMin, as.screen.left);
+            EXPECT_LE(b.xMax, as.screen.right);
+            EXPECT_GE(b.yMin, as.screen.top);
+            EXPECT_LE(b.yMax, bar.yMin) << "the button ends at " << b.yMax << ", the bar starts at " << bar.yMin;
+            // Nothing is drawn over it: at its centre and near its corners the first drawn thing is
+            // the button (an invisible touch catcher is not drawn).
+            const double inset = 6;
+            for (auto [x, y] : std::vector<std::pair<double, double>>{{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2},
+                                                                      {b.xMin + inset, b.yMin + inset},
+                                                                      {b.xMax - inset, b.yMin + inset},
+                                                                      {b.xMin + inset, b.yMax - inset},
+                                                                      {b.xMax - inset, b.yMax - inset}}) {
+                platform::DisplayObjectPtr front;
+                for (const auto& h : platform::display::hitTest(platform::display::stage(), x, y))
+                    if (h->isVisible() && !h->isGroup()) {
+                        front = h;
+                        break;
+                    }
+                bool mine = false;
+                for (const platform::DisplayObject* o = front.get(); o; o = o->parentRaw()) mine = mine || o == v->baccept.get();
+                EXPECT_TRUE(mine) << "at " << x << ", " << y << " the front is " << (front ? front->typeName() : "nothing");
+            }
+
+            // A tap low on the button answers: the store's charms.
+            tap((b.xMin + b.xMax) / 2, b.yMax - inset);
+            ASSERT_TRUE(arrive("vMrZaruStore"));
+            auto store = std::dynamic_pointer_cast<game::views::vMrZaruStore>(app->getCurrentView());
+            ASSERT_TRUE(store && store->exitButton);
+            // On this computer the charms' category first says how charms are earned; its OK, then
+            // the store's exit.
+            if (auto notice = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup())) {
+                ASSERT_TRUE(notice->button("ok"));
+                tapOn(*notice->button("ok"));
+                run(800);
+            }
+            EXPECT_FALSE(popups::getActivePopup());
+            tapOn(*store->exitButton);
+            ASSERT_TRUE(arrive("vNhood")) << "the store returns to the neighbourhood, not to " << current();
+            EXPECT_EQ(user()->getCharms(), 10);
+            const Value file = saved();
+            ASSERT_EQ(file["user"]["messages"].length(), 1u) << "the invitation waits in the mailbox";
+            EXPECT_EQ(file["user"]["messages"][1]["type"].toString(""), "invitation");
+            EXPECT_FALSE(file["user"]["messages"][1]["inviteCanceled"].truthy());
+            EXPECT_EQ(file["user"]["charms"].toNumber(-1), 10);
+        }
+    util::l10n::setLanguage("en");
 }
 
 // Only an invitation the world no longer lists is marked withdrawn: a news message and a gift

@@ -99,7 +99,7 @@ void vMailboxMessage::init(const Value& options) {
 
     const auto frame = vMailbox::drawFrame(g);
     const auto& header = frame.header;
-    const auto& footer = frame.footer;
+    footer = frame.footer;
     const double headerH = frame.headerH, footerH = frame.footerH;
     const double listTop = as.screen.top + headerH - 15, listBottom = as.screen.bottom - footerH + 5;
     scrollview = platform::widgets::ScrollView::create(tbl({{"left", as.screen.left},

@@ -49,6 +49,7 @@ public:
     platform::DisplayObjectPtr body, intro, icon;
     std::shared_ptr<widgets::Button> baccept, bback, bdelete;
     platform::DisplayObjectPtr scrollup, scrolldown;
+    platform::DisplayObjectPtr footer;  // the bottom bar, drawn over the list's lower end
     platform::widgets::ScrollViewPtr scrollview;
     std::vector<Gift> gifts;
     // The invitation's pieces (tests read them).

@@ -60,6 +60,9 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     const Value tex = egg["bodyTextureId"].isNumber() ? egg["bodyTextureId"] : Value(1);
     eggActor = comps::zaririactor::create(tbl({{"eggtype", type}, {"bodyTextureId", tex}, {"showGrowthStage", 2}, {"nospinner", true}, {"noShadow", true}}));
     const double pictureW = area.width * 0.35;
+    const double pictureX = area.left + 32 + area.width - pictureW / 2;
+    bool pictured = false;
+    double eggFoot = 0;
     if (eggActor && eggActor->group() && scrollview) {
         eggActor->update();
         eggActor->restoreVisuals(checkedVisuals(egg["visuals"]));
@@ -69,12 +72,18 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
         // The picture is kept to the visible list's height.
         const double s = w > 0 ? std::min(pictureW * 0.5 / w, 1.0) : 1;
         g->setScale(s, s);
-        eggActor->x = area.left + 32 + area.width - pictureW / 2;
+        eggActor->x = pictureX;
         eggActor->y = 45 + g->contentHeight() / 2 + 30;
         eggActor->update();
         scrollview->insert(g);
         icon = g;
         pictureBottom_ = eggActor->y + g->contentHeight() / 2;
+        // The drawn body's foot, in the list's own coordinates (the group also holds undrawn parts).
+        if (eggActor->body && scrollview->view()) {
+            const auto b = eggActor->body->contentBounds();
+            eggFoot = scrollview->view()->contentToLocal(pictureX, b.yMax).y;
+            pictured = true;
+        }
     }
     const double textW = area.width - pictureW;
     const std::string sender = message["sender"].toString("");
@@ -128,15 +137,18 @@ void vMailboxMessage::createInvitationBody(const Area& area) {
     auto user = data::models::sessionUser();
     const mail::Wallet wallet{user ? user->getCoins() : 0, user ? user->getCharms() : 0};
     const Value m = message;
+    // The control stands under the egg it takes: there no length of the words, the names or the
+    // price beside it can push it under the bottom bar.
+    const double bx = pictured ? pictureX : cx, by = pictured ? eggFoot + 24 : contentBottom_ + 14;
     if (mail::affordable(price, wallet, paid)) {
         acceptControl = "ok";
-        baccept = addButton("art/global_assets/buttons/btn_ok.png", cx, contentBottom_ + 14, [m] { online::invitationAccept::startAcceptRoad(m); });
+        baccept = addButton("art/global_assets/buttons/btn_ok.png", bx, by, [m] { online::invitationAccept::startAcceptRoad(m); });
         return;
     }
     const bool charms = price.charms;
     acceptControl = charms ? "charm_red" : "coin_red";
-    baccept = addButton(charms ? "art/global_assets/buttons/btn_charm_red.png" : "art/global_assets/buttons/btn_coin_red.png", cx,
-                        contentBottom_ + 14, [charms] {
+    baccept = addButton(charms ? "art/global_assets/buttons/btn_charm_red.png" : "art/global_assets/buttons/btn_coin_red.png", bx,
+                        by, [charms] {
                             auto app = game::context();
                             if (!app) return;
                             std::weak_ptr<game::Context> weakApp = app;
