@@ -1,8 +1,9 @@
 // Saved the moment it happens: a returning player's moments that change what the player has, each
-// played by hatchwell through the real taps on a save of its own, killed (SIGKILL) a second after
-// the change with frames run (HW_KILL_AT_STEP=N+MS), the save read back as the game reads it and
-// the game started again on the same folder. One table: what the save holds after the kill and
-// after the start again is what an uninterrupted game would hold.
+// played by hatchwell through the real taps on a save of its own, killed (SIGKILL) with frames run
+// after the change (HW_KILL_AT_STEP=N+MS: a second, ten, a minute, or after leaving the place), the
+// save read back as the game reads it and the game started again on the same folder. One table:
+// what the save holds after the kill and after the start again, and what that start shows, is
+// what an uninterrupted game would hold and show.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -180,13 +181,15 @@ void secondHatch(game::Application& app) {
 }
 
 // The hatch's three continues (its titles, its badge, its rewards) into the backyard, each screen
-// dumped as `at`0..2 when given.
+// dumped as `at`0..2 and the backyard as `at`_end when given.
 Script& continueHatch(Script& s, const std::string& at = "") {
     for (int i = 0; i < 3; ++i) {
         if (!at.empty()) s.look(at + std::to_string(i) + ".json").shot(at + std::to_string(i) + ".png");
         s.tap(845, 590, 4000);
     }
-    return s.wait(3000);
+    s.wait(3000);
+    if (!at.empty()) s.look(at + "_end.json").shot(at + "_end.png");
+    return s;
 }
 
 // A hatch killed midway and played to its end at the next start: it shows the unlock ("You can now
@@ -207,6 +210,7 @@ std::function<void(const Saves&)> hatchedOnce(const std::string& shots) {
             shown |= text.find("You can now adopt") != std::string::npos;
         }
         EXPECT_TRUE(shown) << "the hatch played again shows its unlock";
+        EXPECT_TRUE(drawn(tree(s.dir + "/" + shots + "_end.json"), "vBackyard")) << "and ends in the backyard";
         const std::string uncutEgg = onlyEgg(s.uncut);
         std::vector<std::pair<const char*, const Value*>> starts = {{"the start again", &s.end}};
         if (s.after.isTable()) starts.push_back({"the start after it", &s.after});
@@ -393,8 +397,7 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
          [](const std::string& dir) {
              Script s;
              s.wait(3500).tap(480, 300, 5000).wait(16000);
-             continueHatch(s, dir + "/hatch_again").shot(dir + "/hatch_after.png");
-             return s;
+             return continueHatch(s, dir + "/hatch_again");
          },
          hatchedOnce("hatch_again"),
          [] {
@@ -423,8 +426,7 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
          [](const std::string& dir) {
              Script s;
              s.toCare().tapName("hatchButton", 21000);
-             continueHatch(s, dir + "/natural_again").shot(dir + "/natural_after.png");
-             return s;
+             return continueHatch(s, dir + "/natural_again");
          },
          hatchedOnce("natural_again"),
          [] {
@@ -432,9 +434,9 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              s.toCare().tapName("hatchButton", 21000);
              return continueHatch(s);
          },
-         [](const std::string& dir) {
+         [](const std::string&) {
              Script s;
-             s.wait(3500).tap(480, 300, 4000).shot(dir + "/natural_third.png");
+             s.wait(3500).tap(480, 300, 4000);
              return s;
          }},
         // The egg asks for bat wings; in the wardrobe the wings are dragged from the shelf onto it,
@@ -498,10 +500,8 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
         {"a sticker placed, then the neighbourhood", collected, [] { return stickerPlaced(3000).tap(53, 53, 3000).tap(921, 38, 3000); },
          1000, stickerAgain, stickerKept},
     };
-    const char* only = std::getenv("HW_MOMENTS");
     int row = 0;
     for (const auto& m : moments) {
-        if (only && m.name.find(only) == std::string::npos) continue;
         SCOPED_TRACE(m.name);
         std::error_code ec;
         std::filesystem::remove_all(path("data"), ec);
