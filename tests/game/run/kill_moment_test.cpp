@@ -1,11 +1,16 @@
 // Saved the moment it happens: a returning player's moments that change what the player has, each
-// played by hatchwell through the real taps on a save of its own, killed (SIGKILL) a second after
-// the change with frames run (HW_KILL_AT_STEP=N+MS), the save read back as the game reads it and
-// the game started again on the same folder. One table: what the save holds after the kill and
-// after the start again is what an uninterrupted game would hold.
+// played by hatchwell through the real taps on a save of its own, killed (SIGKILL) with frames run
+// after the change (HW_KILL_AT_STEP=N+MS: a second, ten, a minute, or after leaving the place), the
+// save read back as the game reads it and the game started again on the same folder. One table:
+// what the save holds after the kill and after the start again, and what that start shows, is
+// what an uninterrupted game would hold and show.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/addons/addonEggPrefs.h"
@@ -49,18 +54,40 @@ Value unlockProgress(const Value& user) {
     return out;
 }
 
-// Whether the named object of a tree dump is drawn: found, and it and every group holding it shown.
-bool drawn(const Value& node, const std::string& name, bool shown = true) {
-    if (!node.isTable()) return false;
-    shown = shown && node["isVisible"].truthy() && node["alpha"].toNumber(1) > 0;
-    if (node["name"].toString("") == name && shown) return true;
-    bool found = false;
+// Each drawn object of a tree dump: it and every group holding it shown.
+void forEachDrawn(const Value& node, const std::function<void(const Value&)>& fn, bool shown = true) {
+    if (!node.isTable()) return;
+    shown = shown && node["isVisible"].toBool(true) && node["alpha"].toNumber(1) > 0;
+    if (!shown) return;
+    fn(node);
     if (node["children"].isTable())
         node["children"].table()->forEach([&](const Value&, const Value& c) {
-            found = drawn(c, name, shown);
-            return !found;
+            forEachDrawn(c, fn, shown);
+            return true;
         });
+}
+
+// Whether the named object of a tree dump is drawn.
+bool drawn(const Value& node, const std::string& name) {
+    bool found = false;
+    forEachDrawn(node, [&](const Value& n) { found = found || n["name"].toString("") == name; });
     return found;
+}
+
+// Whether an image drawn under `node` comes from a file whose name holds `part`.
+bool drawsImage(const Value& node, const std::string& part) {
+    bool found = false;
+    forEachDrawn(node, [&](const Value& n) { found = found || n["image"].toString("").find(part) != std::string::npos; });
+    return found;
+}
+
+// The texts drawn under `node`.
+std::vector<std::string> drawnTexts(const Value& node) {
+    std::vector<std::string> out;
+    forEachDrawn(node, [&](const Value& n) {
+        if (n["text"].isString()) out.push_back(n["text"].str());
+    });
+    return out;
 }
 
 Value tree(const std::string& file) {
@@ -69,23 +96,56 @@ Value tree(const std::string& file) {
     return platform::jsonDecode(text);
 }
 
-// What a moment's player has: the save after the kill, after the start again and, where the moment
-// has one, after the same steps played to their end without a kill.
+// The number a drawn text under `node` shows ("1,100": 1100), NaN when none shows one.
+double shownNumber(const Value& node) {
+    for (std::string t : drawnTexts(node)) {
+        std::erase(t, ',');
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (!t.empty() && end && *end == '\0') return v;
+    }
+    return std::nan("");
+}
+
+// The save's creatures that hatched from the egg `id`, over every yard.
+std::vector<Value> crittersOf(const Value& save, const std::string& id) {
+    std::vector<Value> out;
+    const Value yards = save["user"]["backyard"];
+    if (yards.isTable())
+        yards.table()->forEach([&](const Value&, const Value& yard) {
+            if (yard["critters"].isTable())
+                yard["critters"].table()->forEach([&](const Value&, const Value& c) {
+                    if (c["egg_id"].toString("") == id) out.push_back(c);
+                    return true;
+                });
+            return true;
+        });
+    return out;
+}
+
+// The game's clock at the runs' starts (2027-03-04, UTC).
+constexpr double kPlayedAt = 1804172400.0;         // 15:00, the run killed and the uncut one
+constexpr double kStartedAgainAt = kPlayedAt + 600;  // 15:10
+
+// What a moment's player has: the save after the kill, after the start again, after the start
+// after that where the moment has one, and, where it has one, after the same steps played to their
+// end without a kill.
 struct Saves {
-    Value mid, end, uncut;
+    Value mid, end, after, uncut;
     std::string id;   // the egg
-    std::string log;  // both runs' output
-    std::string dir;  // where the trees and shots are
+    std::string log;  // every run's output
+    std::string dir;  // where the row's trees and shots are
 };
 
 struct Moment {
-    const char* name;
+    std::string name;
     std::function<void(game::Application&)> save;  // the save's own state, as the game makes it
     std::function<Script()> play;                  // to the moment; killed `killMs` into its last step
     double killMs;
     std::function<Script(const std::string& dir)> again;  // the start again
     std::function<void(const Saves&)> check;
-    std::function<Script()> uncut = nullptr;  // the same moment played on to its end
+    std::function<Script()> uncut = nullptr;                         // the same moment played on to its end
+    std::function<Script(const std::string& dir)> after = nullptr;  // the start after the start again
 };
 
 class HatchwellKilledOnTheMoment : public hwrun::HatchwellProcess {
@@ -115,13 +175,143 @@ protected:
 #define HW_NEEDS_KILL_POINT() (void)0
 #endif
 
+// A returning player's second hatch (the tutorial's egg hatched before): its badges unlock Sprout eggs.
+void secondHatch(game::Application& app) {
+    app.manager->session()["hatched"].set("tutorial-egg", tbl({{"_id", "tutorial-egg"}, {"status", "hatched"}, {"eggtype", "normal"}}));
+}
+
+// The hatch's three continues (its titles, its badge, its rewards) into the backyard, each screen
+// dumped as `at`0..2 and the backyard as `at`_end when given.
+Script& continueHatch(Script& s, const std::string& at = "") {
+    for (int i = 0; i < 3; ++i) {
+        if (!at.empty()) s.look(at + std::to_string(i) + ".json").shot(at + std::to_string(i) + ".png");
+        s.tap(845, 590, 4000);
+    }
+    s.wait(3000);
+    if (!at.empty()) s.look(at + "_end.json").shot(at + "_end.png");
+    return s;
+}
+
+// A hatch killed midway and played to its end at the next start: it shows the unlock ("You can now
+// adopt ..."), counts and pays once, and ends as the uncut hatch does; so does the start after.
+std::function<void(const Saves&)> hatchedOnce(const std::string& shots) {
+    return [shots](const Saves& s) {
+        const Value egg = s.mid["eggs"][s.id.c_str()];
+        EXPECT_TRUE(egg["hatchCounted"].truthy());
+        ASSERT_TRUE(egg["hatchUnlocks"].isTable()) << "the unlocks kept with the count";
+        EXPECT_NE(platform::jsonEncode(egg["hatchUnlocks"]).find("PZ_PID_Sprout"), std::string::npos);
+        const Value uncut = unlockProgress(s.uncut["user"]);
+        EXPECT_EQ(uncut["unlockCircuitEgg"].toNumber(-1), 1) << platform::jsonEncode(uncut);
+        EXPECT_EQ(platform::jsonEncode(unlockProgress(s.mid["user"])), platform::jsonEncode(uncut)) << "counted with the kill";
+        bool shown = false;
+        for (int i = 0; i < 3; ++i) {
+            std::string text;
+            platform::readFile(s.dir + "/" + shots + std::to_string(i) + ".json", text);
+            shown |= text.find("You can now adopt") != std::string::npos;
+        }
+        EXPECT_TRUE(shown) << "the hatch played again shows its unlock";
+        EXPECT_TRUE(drawn(tree(s.dir + "/" + shots + "_end.json"), "vBackyard")) << "and ends in the backyard";
+        const std::string uncutEgg = onlyEgg(s.uncut);
+        std::vector<std::pair<const char*, const Value*>> starts = {{"the start again", &s.end}};
+        if (s.after.isTable()) starts.push_back({"the start after it", &s.after});
+        for (const auto& [when, save] : starts) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(platform::jsonEncode(unlockProgress((*save)["user"])), platform::jsonEncode(uncut)) << "no progress taken back";
+            EXPECT_EQ((*save)["user"]["coins"].toNumber(-1), s.uncut["user"]["coins"].toNumber(-2)) << "its coins paid once";
+            EXPECT_EQ((*save)["user"]["charms"].toNumber(-1), s.uncut["user"]["charms"].toNumber(-2)) << "its price and badges' charms once";
+            EXPECT_EQ((*save)["eggs"][s.id.c_str()]["status"].toString(""), "hatched");
+            EXPECT_EQ(crittersOf(*save, s.id).size(), 1u) << "its creature once in the yard";
+        }
+        EXPECT_EQ(crittersOf(s.uncut, uncutEgg).size(), 1u);
+    };
+}
+
+// The creature sent for a gift from its menu in the backyard (the title, the neighbourhood's
+// backyard, the creature, the menu's gift), `wait` after the tap.
+Script giftSent(double wait) {
+    Script s;
+    s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).tap(192, 224, 2500).tap(192, 52, wait);
+    return s;
+}
+
+// The collected sticker placed in its book (the neighbourhood's menu, the scrapbook, the first egg
+// type's book, the glowing sticker), `wait` after the tap.
+Script stickerPlaced(double wait) {
+    Script s;
+    s.wait(3500).tap(480, 300, 4000).tap(48, 63, 2000).tap(148, 272, 4000).tap(150, 217, 4000).tap(480, 320, wait);
+    return s;
+}
+
 TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillAndARestart) {
     HW_NEEDS_KILL_POINT();
     double coinsBefore = 0, growReward = 0;
     int stageBefore = 0;
+    // A creature away on its gift task, after the kill and after the start again: the same task and
+    // the time it comes back, drawn as the silhouette of a creature away.
+    const auto giftKept = [](const Saves& s) {
+        const auto mids = crittersOf(s.mid, "gifter");
+        ASSERT_EQ(mids.size(), 1u);
+        const Value mid = mids[0];
+        EXPECT_TRUE(mid["onTask"].truthy()) << platform::jsonEncode(mid);
+        // Back in two hours of the game's clock.
+        EXPECT_GT(mid["timestamp"].toNumber(0), kPlayedAt + 3600) << platform::jsonEncode(mid);
+        const auto ends = crittersOf(s.end, "gifter");
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_TRUE(ends[0]["onTask"].truthy()) << "still away after the restart";
+        EXPECT_EQ(ends[0]["timestamp"].toNumber(0), mid["timestamp"].toNumber(-1)) << "its timer not started again";
+        bool away = false;
+        forEachDrawn(tree(s.dir + "/gift_again.json"), [&](const Value& n) {
+            away = away || (n["name"].toString("") == "critter" && drawsImage(n, "backyard/backyard_common"));
+        });
+        EXPECT_TRUE(away) << "the yard draws it away";
+    };
+    const auto giftAgain = [](const std::string& dir) {
+        Script s;
+        s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).look(dir + "/gift_again.json").shot(dir + "/gift_again.png");
+        return s;
+    };
+    const auto gifter = [](game::Application& app) {
+        app.manager->currentuser->addCritter(data::models::modelHouse::makeCritterData(
+            tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"egg_id", "gifter"}, {"name", "Bun"}})));
+    };
+    // A placed sticker after the kill and after the start again: placed, the sticker badge's step,
+    // and the book draws it placed, not glowing to be placed.
+    const auto stickerKept = [](const Saves& s) {
+        Value placed;
+        s.mid["user"]["stickers"].table()->forEach([&](const Value&, const Value& byType) {
+            placed = byType["egg"];
+            return !byType["egg"].isNumber();
+        });
+        EXPECT_EQ(placed.toNumber(0), 3) << platform::jsonEncode(s.mid["user"]["stickers"]);
+        EXPECT_EQ(s.mid["user"]["achievements"]["stickemup"]["progress"].toNumber(0), 1)
+            << platform::jsonEncode(s.mid["user"]["achievements"]["stickemup"]);
+        EXPECT_EQ(platform::jsonEncode(s.end["user"]["stickers"]), platform::jsonEncode(s.mid["user"]["stickers"]));
+        EXPECT_EQ(s.end["user"]["achievements"]["stickemup"]["progress"].toNumber(0), 1) << "the badge's step kept";
+        // A placed sticker is drawn on its round card (a disc under it), not blank for the glow.
+        bool shown = false;
+        forEachDrawn(hwrun::findNode(tree(s.dir + "/sticker_again.json"), "vStickerbook"), [&](const Value& sticker) {
+            bool card = false, egg = false;
+            forEachDrawn(sticker, [&](const Value& n) {
+                card = card || n["type"].toString("") == "circle";
+                egg = egg || n["image"].toString("").find("art/iap/iapeggs") != std::string::npos;
+            });
+            shown = shown || (card && egg && sticker["children"].length() == 2);
+        });
+        EXPECT_TRUE(shown) << "the book draws it placed";
+    };
+    const auto stickerAgain = [](const std::string& dir) {
+        Script s;
+        s.wait(3500).tap(480, 300, 4000).tap(48, 63, 2000).tap(148, 272, 4000).tap(150, 217, 4000);
+        s.look(dir + "/sticker_again.json").shot(dir + "/sticker_again.png");
+        return s;
+    };
+    const auto collected = [](game::Application& app) {
+        app.manager->currentuser->setStickerState(tbl({{"eggtype", data::stats::stattables::eggCosts()[1]["eggtype"]}, {"personality", "egg"}}), 2);
+    };
     const std::vector<Moment> moments = {
         // The egg ready to grow, the care scene's grow button, killed a second into the grow
-        // dialog's show: the new stage and its coins, once.
+        // dialog's show: the new stage and its coins, once; the care scene after the restart
+        // offers no growth again and shows the coins.
         {"a growth's reward",
          [&](game::Application& app) {
              auto egg = app.manager->eggs.begin()->second;
@@ -150,9 +340,13 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              EXPECT_EQ(s.mid["user"]["coins"].toNumber(), coinsBefore + growReward) << "its coins, with it";
              EXPECT_EQ(s.end["user"]["coins"].toNumber(), coinsBefore + growReward) << "paid once, nothing lost at the restart";
              EXPECT_EQ(s.end["eggs"][s.id.c_str()]["growthStage"].toNumber(), stageBefore + 1);
+             const Value care = tree(s.dir + "/grow_again.json");
+             EXPECT_FALSE(drawn(care, "growButton")) << "the growth is not offered again";
+             EXPECT_EQ(shownNumber(hwrun::findNode(care, "housec")), coinsBefore + growReward) << "the coins shown";
          }},
         // An egg throwing a tantrum in the nursery, tapped: the cage and its clock. Killed a second
-        // later, the save holds the time-out and no tantrum, and the next start shows the cage.
+        // later, the save holds the time-out and no tantrum, and the next start shows the egg in
+        // its cage with the same time-out's clock.
         {"a time-out",
          [](game::Application& app) {
              auto egg = app.manager->eggs.begin()->second;
@@ -172,19 +366,27 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
          },
          [](const Saves& s) {
              const Value egg = s.mid["eggs"][s.id.c_str()];
-             EXPECT_GT(egg["timeout"]["expiry"].toNumber(0), 0) << "the time-out the player saw";
+             const double expiry = egg["timeout"]["expiry"].toNumber(0);
+             EXPECT_GT(expiry, 0) << "the time-out the player saw";
              EXPECT_TRUE(egg["tantrum"]["name"].isNil()) << "the tantrum it ended";
              const Value end = s.end["eggs"][s.id.c_str()];
-             EXPECT_EQ(end["timeout"]["expiry"].toNumber(0), egg["timeout"]["expiry"].toNumber(-1)) << "the same time-out after the restart";
+             EXPECT_EQ(end["timeout"]["expiry"].toNumber(0), expiry) << "the same time-out after the restart";
              EXPECT_TRUE(end["tantrum"]["name"].isNil()) << "no tantrum again";
+             const Value basket = hwrun::findNode(tree(s.dir + "/timeout_again.json"), "a basket: 1");
+             EXPECT_TRUE(drawsImage(basket, "timeout_cagefront")) << "the egg in its cage";
+             // The clock counts down to the saved expiry from the restart (the nursery a few seconds in).
+             int shownSeconds = -1;
+             for (const auto& t : drawnTexts(basket))
+                 if (int m = 0, sec = 0; std::sscanf(t.c_str(), "%d:%d", &m, &sec) == 2) shownSeconds = m * 60 + sec;
+             EXPECT_NEAR(shownSeconds, expiry - kStartedAgainAt, 30) << "the cage's clock";
          }},
-        // A returning player (the tutorial's egg hatched before) buys the egg's insta-hatch and is
-        // killed a second into the hatch. The next start plays it again: the same unlock shown
-        // ("You can now adopt Sprout eggs!"), and no unlock's progress taken back.
+        // A returning player buys the egg's insta-hatch and is killed a second into the hatch. The
+        // next start plays it again: the same unlock shown ("You can now adopt Sprout eggs!"), no
+        // unlock's progress taken back, the price and the rewards as the uncut hatch's.
         {"a hatch played again",
          [](game::Application& app) {
              app.manager->currentuser->adjustCharms(tbl({{"charms", 600}}));
-             app.manager->session()["hatched"].set("tutorial-egg", tbl({{"_id", "tutorial-egg"}, {"status", "hatched"}, {"eggtype", "normal"}}));
+             secondHatch(app);
          },
          [] {
              Script s;
@@ -195,30 +397,47 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
          [](const std::string& dir) {
              Script s;
              s.wait(3500).tap(480, 300, 5000).wait(16000);
-             for (int i = 0; i < 3; ++i) {
-                 const std::string at = dir + "/hatch_again" + std::to_string(i);
-                 s.look(at + ".json").shot(at + ".png").tap(845, 590, 4000);
-             }
-             s.wait(3000).shot(dir + "/hatch_after.png");
+             return continueHatch(s, dir + "/hatch_again");
+         },
+         hatchedOnce("hatch_again"),
+         [] {
+             Script s;
+             s.toCare().tap(148, 178, 1500).tap(570, 508, 500).tap(570, 508, 500).wait(20000);
+             return continueHatch(s);
+         }},
+        // The egg's last stage full, the care scene's hatch button, killed ten seconds into the
+        // hatch. The next start leaves the egg to hatch again from its care scene: the unlock shows,
+        // the badges keep their progress and the rewards come once, at that start and the next.
+        {"a natural hatch",
+         [](game::Application& app) {
+             auto egg = app.manager->eggs.begin()->second;
+             const int last = static_cast<int>(egg->bodydata["stages"].length());
+             egg->data.set("growthStage", last);
+             egg->data.set("growthLevel", egg->bodydata["stages"][last]["growth"].toNumber());
+             egg->dirty = true;
+             secondHatch(app);
+         },
+         [] {
+             Script s;
+             s.toCare().tapName("hatchButton", 12000);
              return s;
          },
-         [](const Saves& s) {
-             const Value egg = s.mid["eggs"][s.id.c_str()];
-             EXPECT_TRUE(egg["hatchCounted"].truthy());
-             ASSERT_TRUE(egg["hatchUnlocks"].isTable()) << "the unlocks kept with the count";
-             EXPECT_NE(platform::jsonEncode(egg["hatchUnlocks"]).find("PZ_PID_Sprout"), std::string::npos);
-             const Value midProgress = unlockProgress(s.mid["user"]);
-             EXPECT_EQ(midProgress["unlockCircuitEgg"].toNumber(-1), 1) << platform::jsonEncode(midProgress);
-             EXPECT_EQ(platform::jsonEncode(unlockProgress(s.end["user"])), platform::jsonEncode(midProgress))
-                 << "the start again took no progress back";
-             bool shown = false;
-             for (int i = 0; i < 3; ++i) {
-                 std::string text;
-                 platform::readFile(s.dir + "/hatch_again" + std::to_string(i) + ".json", text);
-                 shown |= text.find("You can now adopt") != std::string::npos;
-             }
-             EXPECT_TRUE(shown) << "the hatch played again shows its unlock";
-             EXPECT_EQ(s.end["eggs"][s.id.c_str()]["status"].toString(""), "hatched");
+         10000,
+         [](const std::string& dir) {
+             Script s;
+             s.toCare().tapName("hatchButton", 21000);
+             return continueHatch(s, dir + "/natural_again");
+         },
+         hatchedOnce("natural_again"),
+         [] {
+             Script s;
+             s.toCare().tapName("hatchButton", 21000);
+             return continueHatch(s);
+         },
+         [](const std::string&) {
+             Script s;
+             s.wait(3500).tap(480, 300, 4000);
+             return s;
          }},
         // The egg asks for bat wings; in the wardrobe the wings are dragged from the shelf onto it,
         // killed a second later, before the wardrobe's OK. The next start finishes the request as
@@ -264,85 +483,32 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              s.toCare().tap(908, 52, 1500).tap(600, 150, 2500).tap(410, 410, 1500).drag(95, 110, 700, 470, 3000).tap(855, 580, 6000);
              return s;
          }},
-        // A creature in the backyard sent for a gift from its menu, killed a second after the tap:
-        // the save holds its task and the time it comes back, and the next start leaves it away.
-        {"a creature's gift task",
-         [](game::Application& app) {
-             app.manager->currentuser->addCritter(data::models::modelHouse::makeCritterData(
-                 tbl({{"id", "normalcute"}, {"yard", 1}, {"slot", 1}, {"egg_id", "gifter"}, {"name", "Bun"}})));
-         },
-         [] {
-             Script s;
-             s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).tap(192, 224, 2500).tap(192, 52, 3000);
-             return s;
-         },
-         1000,
-         [](const std::string& dir) {
-             Script s;
-             s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).look(dir + "/gift_again.json").shot(dir + "/gift_again.png");
-             return s;
-         },
-         [](const Saves& s) {
-             auto critter = [](const Value& save) {
-                 Value out;
-                 const Value yards = save["user"]["backyard"];
-                 if (yards.isTable())
-                     yards.table()->forEach([&](const Value&, const Value& yard) {
-                         if (yard["critters"].isTable())
-                             yard["critters"].table()->forEach([&](const Value&, const Value& c) {
-                                 if (c["egg_id"].toString("") == "gifter") out = c;
-                                 return out.isNil();
-                             });
-                         return out.isNil();
-                     });
-                 return out;
-             };
-             const Value mid = critter(s.mid);
-             ASSERT_TRUE(mid.isTable());
-             EXPECT_TRUE(mid["onTask"].truthy()) << platform::jsonEncode(mid);
-             // Back in two hours of the game's clock (the run starts at 15:00 on 2027-03-04).
-             EXPECT_GT(mid["timestamp"].toNumber(0), 1804172400.0 + 3600) << platform::jsonEncode(mid);
-             const Value end = critter(s.end);
-             ASSERT_TRUE(end.isTable());
-             EXPECT_TRUE(end["onTask"].truthy()) << "still away after the restart";
-             EXPECT_EQ(end["timestamp"].toNumber(0), mid["timestamp"].toNumber(-1)) << "its timer not started again";
-         }},
+        // A creature in the backyard sent for a gift from its menu, killed a second after the tap,
+        // a minute after it, and a second after leaving to the neighbourhood: the save holds its
+        // task and the time it comes back, and the next start leaves it away.
+        {"a creature's gift task", gifter, [] { return giftSent(3000); }, 1000, giftAgain, giftKept},
+        {"a creature's gift task, a minute on", gifter, [] { return giftSent(62000); }, 60000, giftAgain, giftKept},
+        {"a creature's gift task, then the neighbourhood", gifter, [] { return giftSent(3000).tap(45, 590, 3000); }, 1000, giftAgain,
+         giftKept},
         // A collected sticker placed in its sticker book (the neighbourhood's menu, the scrapbook,
-        // the book of the first egg type), killed a second later: placed, and the sticker badge's step.
-        {"a sticker placed",
-         [](game::Application& app) {
-             app.manager->currentuser->setStickerState(tbl({{"eggtype", data::stats::stattables::eggCosts()[1]["eggtype"]}, {"personality", "egg"}}), 2);
-         },
-         [] {
-             Script s;
-             s.wait(3500).tap(480, 300, 4000).tap(48, 63, 2000).tap(148, 272, 4000).tap(150, 217, 4000).tap(480, 320, 3000);
-             return s;
-         },
-         1000,
-         [](const std::string& dir) {
-             Script s;
-             s.wait(3500).tap(480, 300, 4000).tap(48, 63, 2000).tap(148, 272, 4000).tap(150, 217, 4000).shot(dir + "/sticker_again.png");
-             return s;
-         },
-         [](const Saves& s) {
-             Value placed;
-             s.mid["user"]["stickers"].table()->forEach([&](const Value&, const Value& byType) {
-                 placed = byType["egg"];
-                 return !byType["egg"].isNumber();
-             });
-             EXPECT_EQ(placed.toNumber(0), 3) << platform::jsonEncode(s.mid["user"]["stickers"]);
-             EXPECT_EQ(s.mid["user"]["achievements"]["stickemup"]["progress"].toNumber(0), 1)
-                 << platform::jsonEncode(s.mid["user"]["achievements"]["stickemup"]);
-             EXPECT_EQ(platform::jsonEncode(s.end["user"]["stickers"]), platform::jsonEncode(s.mid["user"]["stickers"]));
-             EXPECT_EQ(s.end["user"]["achievements"]["stickemup"]["progress"].toNumber(0), 1) << "the badge's step kept";
-         }},
+        // the book of the first egg type), killed a second later in the book, back in the
+        // scrapbook (the book's corner button) and back in the neighbourhood (the scrapbook's
+        // close): placed, and the sticker badge's step.
+        {"a sticker placed", collected, [] { return stickerPlaced(3000); }, 1000, stickerAgain, stickerKept},
+        {"a sticker placed, then the scrapbook", collected, [] { return stickerPlaced(3000).tap(53, 53, 3000); }, 1000, stickerAgain,
+         stickerKept},
+        {"a sticker placed, then the neighbourhood", collected, [] { return stickerPlaced(3000).tap(53, 53, 3000).tap(921, 38, 3000); },
+         1000, stickerAgain, stickerKept},
     };
+    int row = 0;
     for (const auto& m : moments) {
         SCOPED_TRACE(m.name);
         std::error_code ec;
         std::filesystem::remove_all(path("data"), ec);
         Saves s;
-        s.dir = path("");
+        // A folder of the row's own: no tree of an earlier row stands in for one this row missed.
+        s.dir = path("row" + std::to_string(++row));
+        std::filesystem::create_directories(s.dir);
         if (m.uncut) {
             ASSERT_TRUE(hwcare::writeCareSave(path("data"), 1, m.save));
             ASSERT_EQ(runScript(m.uncut(), "uncut.json", "2027-03-04T15:00:00", "", s.log), 0) << s.log;
@@ -360,6 +526,11 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
         ASSERT_EQ(runScript(m.again(s.dir), "again.json", "2027-03-04T15:10:00", "", s.log), 0) << s.log;
         s.end = readBack(path("data"));
         ASSERT_TRUE(s.end.isTable()) << s.log;
+        if (m.after) {
+            ASSERT_EQ(runScript(m.after(s.dir), "after.json", "2027-03-04T15:20:00", "", s.log), 0) << s.log;
+            s.after = readBack(path("data"));
+            ASSERT_TRUE(s.after.isTable()) << s.log;
+        }
         EXPECT_EQ(s.log.find("Unsaved change"), std::string::npos) << s.log;
         m.check(s);
         if (HasFailure()) break;
@@ -367,4 +538,3 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
 }
 
 }  // namespace
-
