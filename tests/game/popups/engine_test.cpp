@@ -103,6 +103,42 @@ TEST_F(PopupTest, BackdropTapIsIgnoredInThePopInAndHonouredInAFadeIn) {
     EXPECT_EQ(taps, 2);
 }
 
+// Only a touch that began on the backdrop closes the popup: a drag from a part of its face that
+// takes no touch (its words), ended over the backdrop, leaves it open.
+TEST_F(PopupTest, ADragFromItsFaceEndedOverTheBackdropLeavesItOpen) {
+    auto p = ok("words");
+    ASSERT_TRUE(p && p->scrim);
+    settle();
+    // A point of the face where nothing in front of the backdrop listens: the backdrop owns it.
+    double fx = -1, fy = -1;
+    for (double y = 20; y < 620 && fx < 0; y += 10)
+        for (double x = 20; x < 940 && fx < 0; x += 10) {
+            bool onFace = false;
+            for (const auto& o : platform::display::hitTest(platform::display::stage(), x, y)) {
+                if (o == p->scrim) break;
+                if (o->hasEventListener("touch") || o->hasEventListener("tap")) {
+                    onFace = false;
+                    break;
+                }
+                for (const platform::DisplayObject* q = o.get(); q && !onFace; q = q->parentRaw()) onFace = q == p.get();
+            }
+            if (onFace) fx = x, fy = y;
+        }
+    ASSERT_GE(fx, 0) << "no part of the face passes the finger to the backdrop";
+    auto& in = platform::display::input();
+    in.touch(platform::display::TouchPhase::Began, fx, fy, 1);
+    for (int i = 1; i <= 5; ++i) {
+        run(17);
+        in.touch(platform::display::TouchPhase::Moved, fx + (10 - fx) * i / 5, fy + (10 - fy) * i / 5, 1);
+    }
+    in.touch(platform::display::TouchPhase::Ended, 10, 10, 1);
+    settle();
+    EXPECT_FALSE(p->destroyed) << "a drag from the face closed it";
+    tap(10, 10);
+    settle();
+    EXPECT_TRUE(p->destroyed) << "a tap on the backdrop itself closes it";
+}
+
 TEST_F(PopupTest, TheBackdropStaysCentredAndAtTheTuningOpacity) {
     auto p = ok("low", tbl({{"y", 500}, {"nobg", true}}));
     ASSERT_TRUE(p && p->scrim);
