@@ -37,14 +37,7 @@ void Engine::stepFrame() {
     } leave{inFrame_};
     double now = clock.platformMs();
 
-    auto pollers = pollers_;  // pollers added now start next frame; removed ones stop at once
-    for (auto& p : pollers) {
-        if (p->removed) continue;
-        PollerFn fn = p->fn;
-        fn(now);
-        if (suspended_ || !running()) return;
-    }
-    std::erase_if(pollers_, [](const std::shared_ptr<Poller>& p) { return p->removed; });
+    if (!runEach(pollers_, now)) return;
 
     timers.step(now);
     if (suspended_ || !running()) return;
@@ -58,14 +51,19 @@ void Engine::stepFrame() {
         fn();
         if (suspended_ || !running()) return;
     }
-    auto closers = closers_;
-    for (auto& c : closers) {
-        if (c->removed) continue;
-        PollerFn fn = c->fn;
+    runEach(closers_, now);
+}
+
+bool Engine::runEach(std::vector<std::shared_ptr<Poller>>& list, double now) {
+    auto live = list;  // added now: next frame; removed: stops at once
+    for (auto& p : live) {
+        if (p->removed) continue;
+        PollerFn fn = p->fn;
         fn(now);
-        if (suspended_ || !running()) return;
+        if (suspended_ || !running()) return false;
     }
-    std::erase_if(closers_, [](const std::shared_ptr<Poller>& c) { return c->removed; });
+    std::erase_if(list, [](const std::shared_ptr<Poller>& p) { return p->removed; });
+    return true;
 }
 
 void Engine::addFrameCloser(const std::string& name, std::function<void()> fn) {

@@ -89,6 +89,9 @@ private:
     void dispatchSystem(const char* type);
     void wire();
     std::vector<std::shared_ptr<Poller>> pollers_;
+    // Runs the list's live entries in order (one added meanwhile waits for the next frame); false
+    // once one suspended or stopped the engine.
+    bool runEach(std::vector<std::shared_ptr<Poller>>& list, double now);
     std::vector<std::pair<std::string, std::function<void()>>> frameEnd_;
     std::vector<std::shared_ptr<Poller>> closers_;
     // Virtual frames land on exact multiples of the frame length from this base, so 30 frames
