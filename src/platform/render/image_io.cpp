@@ -31,18 +31,19 @@ void pngError(png_structp png, png_const_charp message) {
 }
 void pngWarning(png_structp, png_const_charp) {}
 
-// PNG straight into R,G,B,A bytes: no surface in between and no conversion of a whole picture.
-bool readPng(std::FILE* f, Pixels& out, std::string* error) {
+// What a read keeps across libpng's longjmp: in memory the caller owns, so no local of the function
+// that calls setjmp changes after it (an optimised build may keep such a local in a register).
+struct PngRead {
     std::string why;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        out = Pixels{};
-        if (error) *error = why.empty() ? "bad PNG data" : why;
-        return false;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+bool readPngInto(PngRead& r, std::FILE* f, Pixels& out) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_structp png = r.png;
+    png_infop info = r.info;
     png_init_io(png, f);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -57,18 +58,30 @@ bool readPng(std::FILE* f, Pixels& out, std::string* error) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (w == 0 || h == 0 || w > (1u << 14) || h > (1u << 14) || png_get_rowbytes(png, info) != w * 4) {
-        why = "unsupported PNG layout";
+        r.why = "unsupported PNG layout";
         png_longjmp(png, 1);
     }
     out.width = static_cast<int>(w);
     out.height = static_cast<int>(h);
     out.rgba.resize(static_cast<size_t>(w) * h * 4);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.rgba.data() + static_cast<size_t>(y) * w * 4;
-    png_read_image(png, rows.data());
+    r.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = out.rgba.data() + static_cast<size_t>(y) * w * 4;
+    png_read_image(png, r.rows.data());
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+// PNG straight into R,G,B,A bytes: no surface in between and no conversion of a whole picture.
+bool readPng(std::FILE* f, Pixels& out, std::string* error) {
+    PngRead r;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.why, pngError, pngWarning);
+    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+    const bool ok = r.png && r.info && readPngInto(r, f, out);
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    if (ok) return true;
+    out = Pixels{};
+    if (error) *error = r.why.empty() ? "bad PNG data" : r.why;
+    return false;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct IconsTest : testdata::DataFixture {
 TEST_F(IconsTest, MonthMapsAreExactlyTheSeasons) {
     const Value& r = data::icons::record();
     for (int m = 1; m <= 12; ++m) {
-        char key[4];
+        char key[16];
         std::snprintf(key, sizeof key, "m%02d", m);
         const char* season = m == 12 || m <= 2 ? "winter" : m <= 5 ? "spring" : m <= 8 ? "summer" : "fall";
         SCOPED_TRACE(key);

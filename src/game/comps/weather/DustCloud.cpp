@@ -38,7 +38,7 @@ platform::SpriteObjectPtr play(const Value& options) {
     Value table = art::loadTable(kSheet);
     std::vector<int> frames;
     for (int i = 0; i < 14; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "dust_%02d", i);
         auto idx = art::getFrameIndex(table, name);
         if (!idx) {
