@@ -9,10 +9,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/child_watch.h"
+#include "support/spawn.h"
 
 namespace testsupport {
 
@@ -24,37 +25,38 @@ public:
     ChildWatch watch;
 
     // hatchwell (`exe`) headless on the folder `data` from the wall time `startTime`, its standard
-    // error appended to `errFile`; `inChild` sets the child's environment before it starts.
+    // error appended to `errFile`; `env` ("NAME=value") is set in its environment.
     bool start(const std::string& exe, const std::string& data, const std::string& startTime, const std::string& errFile,
-               const std::function<void()>& inChild = {}) {
+               const std::vector<std::string>& env = {}) {
+        // The test's own ends close at the child's exec: another child started meanwhile keeps no
+        // copy of them, so the game sees its input end when this side closes it.
         int toGame[2], fromGame[2];
-        if (pipe(toGame) != 0 || pipe(fromGame) != 0) return false;
+        if (pipe2(toGame, O_CLOEXEC) != 0) return false;
+        if (pipe2(fromGame, O_CLOEXEC) != 0) {
+            ::close(toGame[0]);
+            ::close(toGame[1]);
+            return false;
+        }
         buffered_.clear();
         watch = ChildWatch(errFile + ".progress", {errFile});
-        const std::string progress = watch.progressFile();
-        pid = fork();
-        if (pid == 0) {
-            dup2(toGame[0], 0);
-            dup2(fromGame[1], 1);
-            const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(e, 2);
-            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1], e}) close(fd);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("HW_KILL_AT_STEP");
-            setenv(platform::app::kProgressVariable, progress.c_str(), 1);
-            if (inChild) inChild();
-            execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", data.c_str(), "--start-time", startTime.c_str(), "--script", "-",
-                  static_cast<char*>(nullptr));
-            _exit(127);
+        Spawn child{exe, {"--headless", "--data-dir", data, "--start-time", startTime, "--script", "-"}};
+        child.set = env;
+        child.set.push_back(std::string(platform::app::kProgressVariable) + "=" + watch.progressFile());
+        child.unset = {"DISPLAY", "WAYLAND_DISPLAY", "HW_KILL_AT_STEP"};
+        child.dup(toGame[0], 0).dup(fromGame[1], 1).open(2, errFile, O_WRONLY | O_CREAT | O_APPEND);
+        pid = child.start();
+        ::close(toGame[0]);
+        ::close(fromGame[1]);
+        if (pid <= 0) {
+            ::close(toGame[1]);
+            ::close(fromGame[0]);
+            return false;
         }
         watch.setPid(pid);
-        close(toGame[0]);
-        close(fromGame[1]);
         in = toGame[1];
         out = fromGame[0];
         signal(SIGPIPE, SIG_IGN);
-        return pid > 0;
+        return true;
     }
     // The answer to one step (a line of JSON), however long a loaded machine takes while the game
     // makes progress (frames, its log); empty when the game ended, or hung (*hang then says where:

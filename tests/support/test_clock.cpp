@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -39,16 +41,21 @@ Place placeOfRead() {
     const int n = ::backtrace(frames, 64);
     std::string place, test;
     Place out;
+    // Each function at each address, those inlined there first: an optimised build inlines the
+    // clock's read into the function that made it.
+    std::vector<std::string> frameList;
     for (int i = 1; i < n; ++i) {
-        char buf[1024] = {0};
+        char buf[2048] = {0};
         void* pc = static_cast<char*>(frames[i]) - 1;
         if (__sanitizer_symbolize_pc) {
             __sanitizer_symbolize_pc(pc, "%s:%l|%f", buf, sizeof buf);
+            for (const char* p = buf; *p && p < buf + sizeof buf; p += std::strlen(p) + 1) frameList.emplace_back(p);
         } else if (char** names = ::backtrace_symbols(&frames[i], 1)) {
-            std::snprintf(buf, sizeof buf, "%s", names[0]);
+            frameList.emplace_back(names[0]);
             ::free(names);
         }
-        std::string frame = buf;
+    }
+    for (std::string frame : frameList) {
         // Sources are named from the build folder ("../../src/...") or in full.
         if (frame.rfind(kSource, 0) == 0) frame.erase(0, kSource.size());
         while (frame.rfind("../", 0) == 0) frame.erase(0, 3);

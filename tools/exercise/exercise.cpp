@@ -72,13 +72,10 @@ public:
                const std::string& shots) {
         err = errFile;
         errRead = 0;
-        return StreamedGame::start(o.exe, data, startTime, errFile, [&] {
-            setenv("HW_RANDOM_SEED", std::to_string(seed % 2147483647).c_str(), 1);
-            setenv("HW_SHOTS", shots.c_str(), 1);
-            // A clean close checks for leaks; a kill never gets that far.
-            setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
-            setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
-        });
+        // A clean close checks for leaks; a kill never gets that far.
+        return StreamedGame::start(o.exe, data, startTime, errFile,
+                                   {"HW_RANDOM_SEED=" + std::to_string(seed % 2147483647), "HW_SHOTS=" + shots,
+                                    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"});
     }
     // The answer line to one step, however long a busy machine takes while the game makes
     // progress; empty when the game ended or hung (*hang says where).

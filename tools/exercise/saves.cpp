@@ -1,5 +1,6 @@
 #include "saves.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "game/util/require.h"
 #include "platform/core/files.h"
 #include "support/online_world.h"
+#include "support/spawn.h"
 
 namespace exercise {
 
@@ -26,18 +28,12 @@ namespace {
 constexpr int kMidTutorialStep = 400;
 
 int runChild(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    testsupport::Spawn child{args.front(), {args.begin() + 1, args.end()}};
+    child.set = env;
+    child.open(1, log, O_WRONLY | O_CREAT | O_TRUNC).dup(1, 2);
+    const pid_t pid = child.start();
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

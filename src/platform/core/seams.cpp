@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -388,17 +389,22 @@ std::string callerPlace(int skip, std::initializer_list<const char*> alsoSkip) {
         // a return address points after its call
         void* pc = static_cast<char*>(frames[i]) - 1;
         if (__sanitizer_symbolize_pc) {
-            char buf[1024];
+            char buf[2048] = {0};
             __sanitizer_symbolize_pc(pc, "%s:%l", buf, sizeof buf);
-            std::string at = buf;
-            if (skipped(at) || std::any_of(alsoSkip.begin(), alsoSkip.end(), [&](const char* f) { return at.find(f) != std::string::npos; }))
-                continue;
-            // the place and its caller: a dispatch helper or a factory names who used it
-            if (first.empty()) {
-                first = relative(at);
-                continue;
+            // One place for each function at the address, those inlined there first, then an empty
+            // one: an optimised build inlines a value read into the function that made it.
+            for (const char* p = buf; *p && p < buf + sizeof buf; p += std::strlen(p) + 1) {
+                const std::string at = p;
+                if (skipped(at) || std::any_of(alsoSkip.begin(), alsoSkip.end(), [&](const char* f) { return at.find(f) != std::string::npos; }))
+                    continue;
+                // the place and its caller: a dispatch helper or a factory names who used it
+                if (first.empty()) {
+                    first = relative(at);
+                    continue;
+                }
+                return first + " (from " + relative(at) + ")";
             }
-            return first + " (from " + relative(at) + ")";
+            continue;
         }
         if (module.empty()) {
             char** names = backtrace_symbols(&frames[i], 1);

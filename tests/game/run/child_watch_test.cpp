@@ -2,15 +2,20 @@
 // keeps its frames and step in its progress file, and a child stopped (SIGSTOP, as a hang stops
 // all progress) at its start-up or amid its frames is called hung there, while one that keeps
 // running is not, however long it runs. Short bounds here: the stillness is the case.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/run/hatchwell_process.h"
+#include "support/spawn.h"
 #include "support/streamed_game.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -123,3 +128,57 @@ TEST_F(HatchwellChildWatch, AStreamedStepToAStoppedGameSaysItHung) {
     hwrun::waitForExit(game.pid, 60s);
     game.closePipes();
 }
+
+namespace {
+
+// A child started while other threads of the test allocate all the time (as a loopback server's
+// and the game's own threads do) starts every time, with the environment and the files it was
+// given. A child that allocated between fork and exec hung for ever whenever one of them held the
+// allocator's lock at the fork; that was seen in the content tests run side by side (two starts
+// of sixteen), not here every time, so this is the helper's check more than the hang's.
+TEST(ChildSpawn, StartsWhileOtherThreadsAllocateWithItsEnvironmentAndFiles) {
+    const testsupport::RealTime real("children's starts and ends are real");
+    const hwtest::TempDir folder("spawn");
+    const std::string dir = folder.str();
+    setenv("HW_SPAWN_DROPPED", "here", 1);
+    setenv("HW_SPAWN_KEPT", "kept", 1);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> churn;
+    for (int t = 0; t < 4; ++t)
+        churn.emplace_back([&] {
+            // Many small blocks taken and given back: the threads' caches go to the shared
+            // allocator, under its lock, again and again.
+            std::vector<char*> blocks(4096);
+            while (!stop) {
+                for (auto& b : blocks) b = new char[16 + (&b - blocks.data()) % 48];
+                for (auto& b : blocks) delete[] b;
+            }
+        });
+    int started = 0, ended = 0;
+    for (int i = 0; i < 100; ++i) {
+        testsupport::Spawn child{"/bin/sh", {"-c", "echo \"$HW_SPAWN_SET:${HW_SPAWN_DROPPED-none}:$HW_SPAWN_KEPT\"; echo to-err >&2"}};
+        child.set = {"HW_SPAWN_SET=" + std::to_string(i)};
+        child.unset = {"HW_SPAWN_DROPPED"};
+        const std::string out = dir + "/out-" + std::to_string(i);
+        child.open(1, out, O_WRONLY | O_CREAT | O_TRUNC).dup(1, 2);
+        const pid_t pid = child.start();
+        if (pid <= 0) continue;
+        ++started;
+        testsupport::ChildWatch watch(dir + "/progress-" + std::to_string(i), {out}, 60s, 60s);
+        watch.setPid(pid);
+        std::string hang;
+        if (testsupport::waitForExit(pid, watch, &hang) == 0) ++ended;
+        else ADD_FAILURE() << "child " << i << ": " << hang;
+        std::string text;
+        ASSERT_TRUE(platform::readFile(out, text));
+        ASSERT_EQ(text, std::to_string(i) + ":none:kept\nto-err\n");
+    }
+    stop = true;
+    for (auto& t : churn) t.join();
+    unsetenv("HW_SPAWN_DROPPED");
+    unsetenv("HW_SPAWN_KEPT");
+    EXPECT_EQ(started, 100);
+    EXPECT_EQ(ended, 100);
+}
+
+}  // namespace

@@ -14,7 +14,6 @@
 // kill left with its needs, dirt and wear: a kill equals a clean exit there).
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,7 +40,6 @@
 #include "platform/app/services.h"
 #include "platform/physics/physics.h"
 
-extern char** environ;
 
 namespace {
 
@@ -255,34 +253,14 @@ bool record(const fs::path& dir, int leg, const fs::path& shots, std::vector<Not
 // it made no progress for minutes (*hang then says where it stopped): a loaded machine only slows it.
 int runHatchwell(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& logs,
                  std::string* hang = nullptr) {
-    const std::string exe = std::string(HW_BUILD_DIR) + "/hatchwell";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const std::string key = kv.substr(0, kv.find('='));
-        const bool given = std::any_of(extraEnv.begin(), extraEnv.end(),
-                                       [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
-        if (given || key == platform::app::kProgressVariable || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "SDL_VIDEODRIVER" || key == "HW_ENV" ||
-            key == "HW_GALLERY" || key == "HW_KILL_AT_STEP" || key == platform::app::kShotsVariable)
-            continue;
-        env.push_back(kv);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     testsupport::ChildWatch watch(logs + ".progress", {logs + ".out", logs + ".err"});
-    env.push_back(watch.environment());
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())}, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (logs + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (logs + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return -1;
+    testsupport::Spawn child{std::string(HW_BUILD_DIR) + "/hatchwell", args};
+    child.set = extraEnv;
+    child.set.push_back(watch.environment());
+    child.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "HW_ENV", "HW_GALLERY", "HW_KILL_AT_STEP", platform::app::kShotsVariable};
+    child.open(1, logs + ".out", O_WRONLY | O_CREAT | O_TRUNC).open(2, logs + ".err", O_WRONLY | O_CREAT | O_TRUNC);
+    const pid_t pid = child.start();
+    if (pid <= 0) return -1;
     watch.setPid(pid);
     return testsupport::waitForExit(pid, watch, hang);
 }

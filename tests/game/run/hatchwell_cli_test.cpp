@@ -150,6 +150,7 @@ void waitForFirstSave(const std::string& data, testsupport::ChildWatch& watch) {
 TEST_F(HatchwellCli, ASecondCopyOnOneSavedGameLeaves) {
     const std::string data = path("data");
     pid_t first = start({"--headless", "--data-dir", data, "--seconds", "600000"});
+    ASSERT_GT(first, 0);
     waitForFirstSave(data, watchOf(first));
     const auto before = names(data);
     Result second = run({"--headless", "--data-dir", data, "--frames", "3"});
@@ -165,6 +166,7 @@ TEST_F(HatchwellCli, ASecondCopyOnOneSavedGameLeaves) {
 TEST_F(HatchwellCli, SigtermSavesAndExitsCleanly) {
     const std::string data = path("data");
     pid_t pid = start({"--headless", "--data-dir", data, "--seconds", "600000"});
+    ASSERT_GT(pid, 0);
     // The game is running once the first save is there.
     waitForFirstSave(data, watchOf(pid));
     ASSERT_EQ(kill(pid, SIGTERM), 0);

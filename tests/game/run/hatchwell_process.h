@@ -22,6 +22,7 @@
 
 #include "support/child_watch.h"
 #include "support/read_save.h"
+#include "support/spawn.h"
 #include "support/real_time.h"
 #include "game/util/require.h"
 #include "platform/core/engine.h"
@@ -112,6 +113,10 @@ protected:
     // The save it left, and the run's result.
     platform::Value killWhenSaved(pid_t pid, const std::string& data, const std::function<bool(const platform::Value&)>& kept,
                                   Result* result = nullptr, const std::string& stop = "stop") {
+        if (pid <= 0) {
+            ADD_FAILURE() << "hatchwell could not be started";
+            return {};
+        }
         // Opened without waiting for the game, so a game that ended before (a broken run) is seen
         // ending instead of hanging the test: its dump is read to its end, and the game goes on to
         // the second pipe, where it stays.
@@ -153,23 +158,15 @@ protected:
         }
         const std::string progress = root + "/progress-" + std::to_string(++children_);
         testsupport::ChildWatch watch(progress, {root + "/out.txt", root + "/err.txt"});
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv(platform::app::kProgressVariable, progress.c_str(), 1);
-            if (wall.empty()) unsetenv("HW_WALL_START");
-            else setenv("HW_WALL_START", wall.c_str(), 1);
-            if (display.empty()) unsetenv("DISPLAY");
-            else setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SDL_VIDEODRIVER");
-            if (!freopen((root + "/out.txt").c_str(), "w", stdout) || !freopen((root + "/err.txt").c_str(), "w", stderr))
-                _exit(126);
-            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
+        testsupport::Spawn child{exe, std::move(args)};
+        child.set = {std::string(platform::app::kProgressVariable) + "=" + progress};
+        child.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        if (wall.empty()) child.unset.push_back("HW_WALL_START");
+        else child.set.push_back("HW_WALL_START=" + wall);
+        if (display.empty()) child.unset.push_back("DISPLAY");
+        else child.set.push_back("DISPLAY=" + display);
+        child.open(1, root + "/out.txt", O_WRONLY | O_CREAT | O_TRUNC).open(2, root + "/err.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        const pid_t pid = child.start();
         if (pid > 0) {
             watch.setPid(pid);
             watches_[pid] = std::move(watch);
@@ -183,6 +180,11 @@ protected:
     // start-up apart: testsupport::kStartBound) is killed and fails, saying where it stopped.
     Result finish(pid_t pid, std::chrono::seconds stall = testsupport::kStallBound) {
         Result r;
+        if (pid <= 0) {
+            ADD_FAILURE() << "hatchwell could not be started";
+            r.code = -1;
+            return r;
+        }
         testsupport::ChildWatch& watch = watchOf(pid);
         watch.setStallBound(stall);
         std::string hang;

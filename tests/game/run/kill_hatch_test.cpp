@@ -66,6 +66,7 @@ TEST_F(HatchwellKilledMidHatch, APaidInstaHatchEndsOnceAfterAKillAndTheTutorialG
 
     pid_t pid = start({"--headless", "--data-dir", path("data"), "--start-time", "2027-03-01T09:00:00", "--script",
                        path("day.json")});
+    ASSERT_GT(pid, 0);
     // Frozen there, the game is killed once the writer (off the frame thread) has put the paid
     // step on the disk, however long a busy disk takes.
     hwrun::Result killed;

@@ -51,16 +51,13 @@ protected:
         // Xvfb picks a free display and writes its number into the pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            if (!freopen((root + "/xvfb.txt").c_str(), "w", stderr)) _exit(126);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the write end alone goes to Xvfb
+        testsupport::Spawn server{"Xvfb", {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"}};
+        server.searchPath = true;
+        server.open(2, root + "/xvfb.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        xvfb = server.start();
         close(fds[1]);
+        ASSERT_GT(xvfb, 0) << "Xvfb could not be started";
         pollfd p{fds[0], POLLIN, 0};
         std::string number;
         char c;
@@ -132,6 +129,7 @@ protected:
 TEST_F(HatchwellWindow, ClickTypeCaptureAndCloseSave) {
     const std::string data = path("data"), shot = path("game.png");
     pid_t pid = start({"--data-dir", data, "--screenshot", shot}, display);
+    ASSERT_GT(pid, 0);
 
     // The window, looked for again and again while the game makes progress: one look answers at
     // once (found or not), and the game is judged hung by its own progress, not by a clock.

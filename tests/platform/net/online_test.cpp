@@ -23,6 +23,7 @@
 #include "platform/net/online.h"
 #include "platform/net/http.h"
 #include "platform/value/json.h"
+#include "support/spawn.h"
 
 using namespace platform::net;
 using platform::Value;
@@ -253,14 +254,11 @@ TEST(OnlineLibraryAtExit, ALibraryHeldPastTheClientEndsQuietly) {
     char errPath[] = "/tmp/hw-online-exit-XXXXXX";
     const int errFd = mkstemp(errPath);
     ASSERT_GE(errFd, 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HW_ONLINE_AT_EXIT_PORT", std::to_string(ntohs(a.sin_port)).c_str(), 1);
-        setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
-        dup2(errFd, 2);
-        execl("/proc/self/exe", "online_at_exit", "--gtest_filter=OnlineLibraryAtExit.*", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    testsupport::Spawn child{"/proc/self/exe", {"--gtest_filter=OnlineLibraryAtExit.*"}};
+    child.set = {"HW_ONLINE_AT_EXIT_PORT=" + std::to_string(ntohs(a.sin_port)), "UBSAN_OPTIONS=print_stacktrace=1"};
+    child.dup(errFd, 2);
+    const pid_t pid = child.start();
+    ASSERT_GT(pid, 0);
     int status = 0;
     waitpid(pid, &status, 0);
     close(server);
