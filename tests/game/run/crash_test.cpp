@@ -40,7 +40,6 @@
 #include "platform/app/services.h"
 #include "platform/physics/physics.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
