@@ -35,6 +35,8 @@ double redShare(const platform::render::Pixels& shot, int x0, int y0, int x1, in
 class HatchwellContent : public hwrun::HatchwellProcess {};
 
 TEST_F(HatchwellContent, TheTitlesOfferFetchesInstallsAndShowsAPackage) {
+    // The package draws the house as winter shows it: the run plays in winter whatever the month.
+    startClockAt("2027-01-15T12:00:00");
     ASSERT_TRUE(hwcare::writeCareSave(path("data")));
     const std::string version = stubContentVersion();
     ASSERT_FALSE(version.empty());

@@ -25,6 +25,7 @@
 #include "support/spawn.h"
 #include "support/real_time.h"
 #include "game/util/require.h"
+#include "platform/app/cli.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/value/json.h"
@@ -96,6 +97,14 @@ protected:
         }
     }
     std::string path(const std::string& name) const { return root + "/" + name; }
+    // Starts the test's clock at a local moment (2027-03-02T12:00:00), and with it the saves the
+    // test writes and the children it starts without --start-time: a run whose screens or draws
+    // follow the season, the day's weather or the hour then plays the same whenever the suite runs.
+    void startClockAt(const std::string& iso) {
+        double at = 0;
+        ASSERT_TRUE(platform::app::parseLocalIsoTime(iso, at)) << iso;
+        platform::engine().clock = platform::Clock(true, at);
+    }
     // The folder $HW_SHOTS named outside the test (empty when none): where copies of its pictures go.
     const std::string& keptShots() const { return shots_; }
 

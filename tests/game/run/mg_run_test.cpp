@@ -23,10 +23,15 @@ class HatchwellMicrogames : public hwrun::HatchwellProcess {
 public:
     // HW_MG_SEED tries another seed.
     const char* kSeed = std::getenv("HW_MG_SEED") ? std::getenv("HW_MG_SEED") : "20261231";
+    // The day's weather and the hour's light play their sounds and effects from the same
+    // generator, so one seed plays one way only at one moment: every run starts there, whatever
+    // the machine's clock says. HW_MG_AT tries another.
+    const char* kPlayedAt = std::getenv("HW_MG_AT") ? std::getenv("HW_MG_AT") : "2027-03-02T12:00:00";
     using Check = std::function<void(data::models::modelEgg&, data::models::modelUser&)>;
     // Runs the script on a fresh returning player's save, then loads that save and hands the egg
     // and the player to check. `before` sees the save as the script finds it.
     void play(const std::string& script, const std::vector<std::string>& shots, const Check& check, const Check& before = nullptr) {
+        startClockAt(kPlayedAt);
         ASSERT_TRUE(hwcare::writeCareSave(path("data")));
         if (before) withSave(before);
         std::string why;
