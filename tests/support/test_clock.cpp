@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/cli.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "support/real_time.h"
@@ -107,8 +108,21 @@ void onMachineClock(const char* what) {
     }
 }
 
+// The machine's second, or the local moment HW_TEST_START names (2027-07-19T12:00:00): the suite
+// run in another season, or at another hour, as it will run then.
+double startSecond() {
+    const char* at = std::getenv("HW_TEST_START");
+    if (!at || !*at) return std::floor(platform::systemWallSeconds());
+    double seconds = 0;
+    if (!platform::app::parseLocalIsoTime(at, seconds)) {
+        std::fprintf(stderr, "test clock: HW_TEST_START needs a local time like 2027-07-19T12:00:00, not '%s'\n", at);
+        std::exit(2);
+    }
+    return seconds;
+}
+
 const bool kInstalled = [] {
-    platform::setVirtualWallStart(std::floor(platform::systemWallSeconds()));
+    platform::setVirtualWallStart(startSecond());
     platform::engine().clock = platform::Clock(true);
     platform::setMachineClockHandler(&onMachineClock);
     return true;
