@@ -1,6 +1,6 @@
 // Every test executable runs on one virtual clock: the engine's platform clock and the wall clock
-// the game reads advance together, by the frames and the time the test runs, from a whole second
-// read once as the process starts. A test then asserts the same on a fast machine and a loaded one.
+// the game reads advance together, by the frames and the time the test runs, from one fixed moment
+// (startSecond below). A test then asserts the same on a fast machine and a loaded one.
 // Reading the machine's own clock (the system time, a real platform clock) fails the test it
 // happens in, naming the place, unless the test holds a testsupport::RealTime (real_time.h).
 
@@ -108,11 +108,15 @@ void onMachineClock(const char* what) {
     }
 }
 
-// The machine's second, or the local moment HW_TEST_START names (2027-07-19T12:00:00): the suite
-// run in another season, or at another hour, as it will run then.
+// One local moment, whatever the machine's date: the tests' saves and screens meet one season, one
+// day's weather and one hour, and the saves a test writes come before the fixed start times its
+// games are given (2027-03-01 and on). HW_TEST_START names another (2027-07-19T12:00:00), to see
+// the suite in another season or at another hour.
+constexpr const char* kSuiteStart = "2027-01-04T09:00:00";
+
 double startSecond() {
     const char* at = std::getenv("HW_TEST_START");
-    if (!at || !*at) return std::floor(platform::systemWallSeconds());
+    if (!at || !*at) at = kSuiteStart;
     double seconds = 0;
     if (!platform::app::parseLocalIsoTime(at, seconds)) {
         std::fprintf(stderr, "test clock: HW_TEST_START needs a local time like 2027-07-19T12:00:00, not '%s'\n", at);

@@ -12,6 +12,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "support/local_time.h"
 #include "support/real_time.h"
 
 namespace {
@@ -51,6 +52,13 @@ TEST(TestClock, AFirstStartFromTheMachinesClockBeginsOnAWholeSecond) {
     platform::setVirtualWallStart(kept);
     engine().clock = platform::Clock(true, std::ceil(before));
     engine().reset();
+}
+
+// Every test process starts at one local moment whatever the machine's date (or at the one
+// HW_TEST_START names), so no result hangs on the day the suite runs.
+TEST(TestClock, EveryTestProcessStartsAtOneLocalMoment) {
+    const char* named = std::getenv("HW_TEST_START");
+    EXPECT_EQ(testsupport::localIso(platform::virtualWallStart()), named && *named ? named : "2027-01-04T09:00:00");
 }
 
 // Planted reads: each one fails the test, naming this file and line and saying how to mend it.
