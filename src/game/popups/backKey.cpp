@@ -45,6 +45,16 @@ std::shared_ptr<kit::GameButton> backButton(const Popup& popup) {
     return count == 1 ? only : nullptr;
 }
 
+// Whether the popup asks the player to choose (two buttons or more in its row).
+bool isChoice(const Popup& popup) {
+    auto row = popup.childNamed("buttons");
+    int count = 0;
+    if (row && row->isGroup())
+        for (const auto& c : static_cast<platform::Group&>(*row).children())
+            if (std::dynamic_pointer_cast<kit::GameButton>(c)) ++count;
+    return count >= 2;
+}
+
 void pressPopup(const std::shared_ptr<Popup>& popup) {
     if (auto b = backButton(*popup)) b->trigger();
     else popup->close(platform::Value());
@@ -69,6 +79,10 @@ bool handleBackKey() {
     if (comps::dialogEggActivityFeed::closeOpenByBackKey()) return true;
     auto popup = frontPopup();
     if (popup && popup->close && !dialogInFront(popup, comps::dialogOf(addons::addonDialog::topDialog()))) {
+        // A choice still coming in has not been seen: the key answers nothing on it (a second
+        // quick back after the one that opened it must not decline what it offers). A notice
+        // still coming in is closed once it stands open, as the key asked.
+        if (!popup->everEnabled && isChoice(*popup)) return true;
         if (!popup->everEnabled && backButton(*popup)) pressWhenOpen(popup);
         else pressPopup(popup);
         return true;

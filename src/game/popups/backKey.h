@@ -20,7 +20,8 @@ public:
 
 // A template popup first in the layer (unless the top dialog is drawn in front of it, opened over
 // it: what lies on top answers first): its buttons' `cancel`, else `quit`, else `ok`, else the only
-// button of the row, else the popup closes. Else the top dialog: its one button, or the first of
+// button of the row, else the popup closes. A popup of two buttons or more whose buttons have not
+// turned on yet (still coming in) takes the key and presses nothing. Else the top dialog: its one button, or the first of
 // several whose key is "cancel", "no" or "exitminigame" (none when no key matches); a dialog without
 // buttons closes (after the current view's notifyDialogClosing). Presses happen 1 ms later through
 // the button's trigger. True when the layer took the key.

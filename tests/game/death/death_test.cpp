@@ -412,6 +412,39 @@ TEST_F(DeathTest, TheBackKeyOpensTheOfferInsteadOfLeavingAndThenDeclinesIt) {
     EXPECT_TRUE(died()[egg->_id].isTable());
 }
 
+// Two quick back keys on the death card: the first opens the offer, the second (in the same frame,
+// or while the offer still comes in) answers nothing on a choice the player has not seen. The
+// potion stays, the offer stands, and a back key on the shown offer still declines it.
+TEST_F(DeathTest, ASecondQuickBackKeyDoesNotDeclineTheOfferStillComingIn) {
+    const struct {
+        const char* when;
+        double gapMs;
+    } cases[] = {{"in the same frame", 0}, {"a frame later", 16}, {"while it fades in", 120}};
+    double basket = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        auto egg = eggIn(basket++);
+        ASSERT_TRUE(enterDeath(egg));
+        backKey();
+        if (c.gapMs > 0) run(c.gapMs);
+        ASSERT_TRUE(popups::getActivePopup()) << "the first key opened the offer";
+        ASSERT_FALSE(popups::frontPopup()->everEnabled) << "still coming in";
+        backKey();
+        run(1500);
+        EXPECT_EQ(currentName(), "vDeadEgg") << "the egg is not left to the graveyard";
+        auto offer = popups::frontPopup();
+        ASSERT_TRUE(offer) << "the offer stands";
+        EXPECT_TRUE(offer->everEnabled);
+        EXPECT_EQ(user()->data["lifePotions"].toNumber(), 1) << "the free revive still offered";
+        EXPECT_TRUE(offer->button("ok"));
+        backKey();  // seen now: its cancel
+        run(800);
+        EXPECT_EQ(currentName(), "vNursery");
+        EXPECT_EQ(died()[egg->_id]["status"].toString(), "dead");
+        died().set(egg->_id, Value());
+    }
+}
+
 TEST_F(DeathTest, WithoutTheReviveProductNothingIsOfferedAndTheEggIsLeftToTheGraveyard) {
     auto egg = eggIn(1);
     auto v = enterDeath(egg);
