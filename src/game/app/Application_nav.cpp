@@ -91,7 +91,11 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
         if (util::frontPopups::handleBackKey()) return;
         // An open notification shelf closes first, then an open settings shelf.
         if (comps::shelfmenu::handleBackKey()) return;
-        if (isLoading() || (nestara && nestara->isTrainAnimActive)) return;
+        if (isLoading() || (nestara && nestara->isTrainAnimActive)) {
+            // The gate's clouds keep the key for the end of their trip.
+            if (comps::cloudLoad::visible()) comps::cloudLoad::holdBackKey();
+            return;
+        }
         if (auto* aware = dynamic_cast<views::BackKeyAware*>(currentView.get())) {
             auto answer = aware->handleABK();
             if (!answer) return;

@@ -666,6 +666,17 @@ TEST_F(NhoodTest, TheDeveloperBarSlidesOutAndBack) {
 
 namespace {
 
+// A point of the gate that nothing in front of it answers (the gate's island in view).
+std::pair<double, double> gatePoint(vNhood& v) {
+    v.gui->setX(-380);  // the gate's island, where the way back from the hub leaves it
+    platform::engine().stepFrames(6);
+    const auto b = v.nestaraObj->contentBounds();
+    for (double y = b.yMax - 10; y > b.yMin; y -= 10)
+        for (double x = b.xMin + 10; x < b.xMax; x += 10)
+            if (auto f = testinput::frontControl(x, y); f && testinput::holds(*v.nestaraObj, f.get())) return {x, y};
+    return {-1, -1};
+}
+
 // The neighbourhood with the gate tapped: the clouds are coming in.
 struct GateTest : NhoodTest {
     void tapGate() {
@@ -697,6 +708,53 @@ TEST_F(GateTest, TheGateWipesCloudsInAndTheHubWipesThemOff) {
     run(1500);
     EXPECT_FALSE(comps::cloudLoad::visible()) << "the hub's hideLoad wiped them off";
     EXPECT_FALSE(app->nestara->isTrainAnimActive);
+}
+
+// Two back keys on the gate's trip, tapped as a player taps it: while the clouds come in they call
+// the trip off (the hub never opens, the neighbourhood comes back); once the hub opened under the
+// clouds, the hub answers them as its back key when the clouds have gone. Either way the player is
+// back in the neighbourhood with nothing over it, and the keys answer once (no quit question).
+TEST_F(GateTest, BackKeysOnTheGatesTripLeadBackToTheNeighbourhood) {
+    const struct {
+        const char* when;
+        double afterTapMs;
+        bool hubOpens;
+    } cases[] = {{"while the clouds come in", 300, false}, {"once the hub opened under them", 1200, true}};
+    // A signed-up player and an online world that answers every request: the hub has nothing to
+    // say of its own.
+    app->manager->sessionUser()->data["nestara"].set("userName", "Me");
+    testonline::answer([](const char*, const Value&) -> Value { return tbl({{"name", "nestaraEvent"}, {"resultcode", 0}}); });
+    std::vector<std::string> opened;
+    auto id = platform::runtime().addEventListener("evtViewOpened", [&](const Value& e) {
+        if (auto v = e["view"].as<qvl1000::qvViewBase>()) opened.push_back(v->name);
+        return Value();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        app->manager->sessionUser()->sess("tutHood", "done");
+        app->gotoView("views.vNhood");
+        run(1500);
+        auto v = current();
+        ASSERT_TRUE(v && v->benabled);
+        const auto [x, y] = gatePoint(*v);
+        ASSERT_GE(x, 0) << "the gate is shown";
+        opened.clear();
+        tap(x, y);
+        run(c.afterTapMs);
+        ASSERT_TRUE(comps::cloudLoad::visible());
+        EXPECT_EQ(app->getCurrentViewName().value_or(""), c.hubOpens ? "vNestaraCentral" : "vNhood");
+        backKey();
+        backKey();
+        run(5000);
+        EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNhood");
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), "vNestaraCentral"), c.hubOpens ? 1 : 0);
+        EXPECT_FALSE(comps::cloudLoad::visible());
+        EXPECT_FALSE(app->nestara->isTrainAnimActive);
+        EXPECT_FALSE(popups::frontPopup()) << "nothing over the neighbourhood: " << (popups::frontPopup() ? popups::frontPopup()->args["title"]["text"].toString("") : std::string());
+        EXPECT_FALSE(addons::addonDialog::topDialog());
+    }
+    platform::runtime().removeEventListener(id);
+    testonline::answer(nullptr);
 }
 
 // Under the clouds a showLoad puts up no overlay of its own: its caller goes on 10 ms later, and
@@ -772,14 +830,7 @@ TEST_F(GateClosedTest, TheBackKeyOnNestaraIsClosedLeavesNoPopupBehind) {
         run(1500);
         auto v = std::dynamic_pointer_cast<vNhood>(app->getCurrentView());
         ASSERT_TRUE(v);
-        v->gui->setX(-380);  // the gate's island, where the way back from the hub leaves it
-        run(100);
-        // A point of the gate that nothing in front of it answers.
-        const auto b = v->nestaraObj->contentBounds();
-        double tx = -1, ty = -1;
-        for (double y = b.yMax - 10; y > b.yMin && tx < 0; y -= 10)
-            for (double x = b.xMin + 10; x < b.xMax && tx < 0; x += 10)
-                if (auto f = testinput::frontControl(x, y); f && testinput::holds(*v->nestaraObj, f.get())) tx = x, ty = y;
+        const auto [tx, ty] = gatePoint(*v);
         ASSERT_GE(tx, 0) << "the gate is shown";
         tap(tx, ty);
         frames = 0;

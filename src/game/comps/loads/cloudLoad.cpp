@@ -27,6 +27,7 @@ struct State {
     platform::ListenerId frame = 0;
     double cloudsWidth = 0;
     bool shown = false;
+    bool backHeld = false;  // a back key came while the clouds showed
 };
 
 State& st() {
@@ -108,6 +109,18 @@ void placeWhite(double cloudsX) {
     s.white->setPosition(cloudsX - w / 2, as.content.centerY);
 }
 
+// The key the trip out kept once the hub was entered: the hub answers it as if pressed there, once
+// its own load (its first refresh) lets a key through (a key on the way back to the neighbourhood
+// asked for what happens anyway).
+void answerHeldKey(int triesLeft = 100) {
+    platform::engine().timers.performWithDelay(triesLeft == 100 ? 1 : 50, [triesLeft](const Value&) {
+        auto app = game::context();
+        if (!app || app->getCurrentViewName().value_or("") != "vNestaraCentral") return;
+        if (app->isLoading() && triesLeft > 0) return answerHeldKey(triesLeft - 1);
+        app->gotoView("BACK");
+    });
+}
+
 }  // namespace
 
 void show(std::function<void()> covered) {
@@ -121,6 +134,7 @@ void show(std::function<void()> covered) {
         }
         auto& as = AS();
         setActive(true);
+        s.backHeld = false;
         placeWhite(0);
         s.shown = true;
         s.root->setVisible(true);
@@ -157,9 +171,22 @@ void hide(std::function<void()> done) {
         s.shown = false;
         if (s.root) s.root->setVisible(false);
         setActive(false);
+        const bool back = s.backHeld;
+        s.backHeld = false;
         if (done) done();
+        if (back) answerHeldKey();
     };
     s.wipe = platform::engine().transitions.to(s.moving, {{"x", as.screen.right + sw + 1.5 * s.cloudsWidth}}, t);
+}
+
+void holdBackKey() {
+    if (visible()) st().backHeld = true;
+}
+
+bool takeBackKey() {
+    const bool held = st().backHeld;
+    st().backHeld = false;
+    return held;
 }
 
 bool visible() { return st().shown && st().root && !st().root->isRemoved(); }

@@ -17,6 +17,11 @@ namespace comps::cloudLoad {
 
 // Nothing (but "evtLoadingStarted") when an overlay already runs.
 void show(std::function<void()> covered);
+// A back key while the clouds show is kept (however many come) for the trip's end: the scene that
+// waits for the cover calls the trip off when one came (`takeBackKey`); one that came once the trip
+// went on is answered as the back key when the clouds have gone.
+void holdBackKey();
+bool takeBackKey();
 void hide(std::function<void()> done = nullptr);
 bool visible();
 bool wiping();

@@ -139,6 +139,11 @@ void vNhood::onNestaraTouch() {
     comps::cloudLoad::show([] {
         auto a = game::context();
         if (!a) return;
+        // The back key while the clouds came in calls the trip off: the neighbourhood stays.
+        if (comps::cloudLoad::takeBackKey()) {
+            comps::cloudLoad::hide();
+            return;
+        }
         a->AT("accessednestara");
         a->gotoView("views.vNestaraCentral");
     });

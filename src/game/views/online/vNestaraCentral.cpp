@@ -223,6 +223,7 @@ void vNestaraCentral::init(const Value& options) {
              auto s = weak.lock();
              if (!s || s->torn_ || !s->started_) return true;
              comps::cloudLoad::show([] {
+                 comps::cloudLoad::takeBackKey();  // the trip is the way back already
                  if (auto a = game::context()) a->gotoView("views.vNhood");
              });
              return true;
@@ -373,6 +374,7 @@ Value vNestaraCentral::touch(const Value& e) {
             tapBuilding(*touch_.target);
         } else if (touch_.onHouse) {
             comps::cloudLoad::show([] {
+                comps::cloudLoad::takeBackKey();  // the trip is the way back already
                 if (auto a = game::context()) a->gotoView("views.vNhood");
             });
         }
