@@ -198,10 +198,14 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
         Log::warn("APP: the load raised on the way to {} outlived its road; it ends", v->name);
         app->hideLoad();
     });
-    platform::engine().timers.performWithDelay(1, [opened](const Value&) {
-        // A view gone within the millisecond was replaced: its successor announces itself.
+    platform::engine().timers.performWithDelay(1, [opened, self](const Value&) {
+        // A view replaced within the millisecond (two back keys in one frame) announces nothing:
+        // its successor does. Still held somewhere, it would have its rules speak over the next
+        // scene (the tutorial's "Let's adopt another egg!" on the title, for good).
         auto v = opened.lock();
-        if (v) platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", Value(v)}}));
+        auto app = self.lock();
+        if (v && app && v == app->currentView && !v->destroyed())
+            platform::runtime().dispatchEvent(tbl({{"name", "evtViewOpened"}, {"view", Value(v)}}));
     });
     if (reftracker) reftracker->clearCategories(Value(addons::categories::TEMP));
 }
