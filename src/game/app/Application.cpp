@@ -21,6 +21,7 @@
 #include "framework/qvl1000/utils/qvAppConsts.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/addons/addonAudio.h"
+#include "game/views/front/loadNotice.h"
 #include "game/views/care/vGame.h"
 #include "game/fx/sparkles.h"
 #include "game/addons/addonCloudsave.h"
@@ -387,6 +388,7 @@ void Application::onUserLoaded() {
     auto& m = *manager;
     step("user");
     session.set("user", Value(m.currentuser));
+    views::loadNotice::keep(*this);  // a damaged save is told once the player sees a screen
     if (m.getLSItem("egg_contentupdate.md5").isNil()) m.setLSItem("egg_contentupdate.md5", config::contentVersion());
     if (nestara) nestara->socialActionSetContentVersion(m.getLSItem("egg_contentupdate.md5"));
     m.checkForHauntingWindow();

@@ -3,6 +3,9 @@
 // when there is nothing to fetch, each picture on its own text's page.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,55 @@ TEST_F(FirstStart, TheStoryShowsEnterWithoutADownloadBarAndEachPictureByItsText)
         EXPECT_EQ(scenes[static_cast<size_t>(frame - 1)], p.scene) << "page " << p.page;
         EXPECT_GT(pic["alpha"].toNumber(), 0.9) << "page " << p.page << " shows its picture";
     }
+}
+
+// A saved game that does not decode starts a new game: its first screen tells the player so,
+// before the story, and keeps telling it at each start until the player answered it, a kill while
+// it shows included; the answer lets the story show, and the start after says nothing more.
+TEST_F(FirstStart, ADamagedSaveIsToldOnTheFirstScreenUntilThePlayerAnswersIt) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the kill point (HW_KILL_AT_STEP) is honoured by debug builds only";
+#endif
+    const std::string data = path("damaged");
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(platform::writeFile(data + "/session.dat", "not a saved game at all"));
+    std::string en;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/en.json", en));
+    const std::string told = platform::jsonDecode(en)["data"]["data"]["fileLoadFailedMessage"].toString("");
+    ASSERT_FALSE(told.empty());
+    const auto shows = [&](const std::string& tree, const std::string& text) {
+        std::string dump;
+        EXPECT_TRUE(platform::readFile(path(tree), dump)) << tree;
+        return dump.find(text) != std::string::npos;
+    };
+    // Killed a second after the notice came up.
+    ASSERT_TRUE(platform::writeFile(path("first.json"), R"([{"wait": 1500}, {"dump-tree": "first.json.tree"},
+        {"screenshot": "damaged_first.png"}, {"wait": 3000}])"));
+    setenv("HW_KILL_AT_STEP", "4+1000", 1);
+    hwrun::Result r = run({"--headless", "--data-dir", data, "--script", path("first.json")});
+    unsetenv("HW_KILL_AT_STEP");
+    ASSERT_EQ(r.code, 128 + SIGKILL) << r.err;
+    EXPECT_TRUE(shows("first.json.tree", told)) << "the first screen tells the player";
+    bool setAside = false;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        setAside = setAside || e.path().filename().string().rfind("session.dat.damaged-", 0) == 0;
+    EXPECT_TRUE(setAside) << "the damaged file kept aside";
+    EXPECT_EQ(readBack(data)["fileLoadNotice"].toString(""), "failed") << "kept until the player answers";
+
+    // The start again tells it again; the back key answers it (its only button) and the story follows.
+    ASSERT_TRUE(platform::writeFile(path("again.json"), R"([{"wait": 1500}, {"dump-tree": "again.json.tree"},
+        {"key": "back"}, {"wait": 2500}, {"dump-tree": "answered.json.tree"}, {"screenshot": "damaged_answered.png"}])"));
+    r = run({"--headless", "--data-dir", data, "--script", path("again.json")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(shows("again.json.tree", told)) << "told again after the kill";
+    EXPECT_FALSE(shows("answered.json.tree", told));
+    EXPECT_TRUE(hwrun::findNode(readTree("answered.json.tree"), "storyImage1").isTable()) << "the story after the answer";
+    EXPECT_TRUE(readBack(data)["fileLoadNotice"].isNil()) << "answered: no longer kept";
+
+    ASSERT_TRUE(platform::writeFile(path("after.json"), R"([{"wait": 1500}, {"dump-tree": "after.json.tree"}])"));
+    r = run({"--headless", "--data-dir", data, "--script", path("after.json")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(shows("after.json.tree", told)) << "told once";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/popups/storydownload.h"
 #include "game/services/frontPopups.h"
 #include "game/views/front/languageChooser.h"
+#include "game/views/front/loadNotice.h"
 #include "game/widgets/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -264,6 +265,26 @@ void vSplash::chooseNextView() {
         app->gotoView("views.vTitle");
         return;
     }
+    // A damaged save that started this new game is told first: the new game is the first thing
+    // the player would see, and the title, which tells a returning player, is never reached.
+    if (loadNotice::pending(*app)) {
+        util::frontPopups::Message m;
+        m.kind = "Ok";
+        m.title = "fileLoadFailedTitle";
+        m.body = app->CorruptedFileDetected ? "fileLoadFailedMessage" : "fileLoadRollbackMessage";
+        m.onOk = [] {
+            auto a = game::context();
+            if (!a) return;
+            loadNotice::told(*a);
+            showStory();
+        };
+        util::frontPopups::open(m);
+        return;
+    }
+    showStory();
+}
+
+void vSplash::showStory() {
     // The story screen; with its download skipped it always reports the content up to date. The
     // splash may be gone by then: the first run goes on from the application.
     popups::storydownload::create(platform::tbl({{"skipDownload", true},

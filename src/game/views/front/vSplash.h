@@ -57,6 +57,8 @@ private:
     void showLogoScreen();
     void addLanguageChooser();
     void chooseNextView();
+    // The new player's story screen (the splash may be gone when it closes).
+    static void showStory();
     platform::TimerHandle timer_;
 };
 

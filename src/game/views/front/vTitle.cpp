@@ -1,3 +1,4 @@
+#include "game/views/front/loadNotice.h"
 #include "game/views/front/vTitle.h"
 #include "game/online/startupChain.h"
 #include "game/online/client.h"
@@ -265,13 +266,12 @@ void vTitle::appStartCheck() {
             again();
         };
     } else if (app->CorruptedFileDetected && !app->Version140Award) {
-        app->CorruptedFileDetected = false;
-        app->RollbackFileDetected = false;
         m.title = "fileLoadFailedTitle";
         m.body = "fileLoadFailedMessage";
         // The player's data starts afresh (coins, charms and purchases kept) under a new current user.
         m.onOk = [again] {
             auto a = game::context();
+            if (a) loadNotice::told(*a);
             if (!a || !a->manager) return again();
             std::weak_ptr<game::Context> weakApp = a;
             a->manager->clearUserData([weakApp, again] {
@@ -286,10 +286,12 @@ void vTitle::appStartCheck() {
             });
         };
     } else if (app->RollbackFileDetected) {
-        app->RollbackFileDetected = false;
         m.title = "fileLoadFailedTitle";
         m.body = "fileLoadRollbackMessage";
-        m.onOk = again;
+        m.onOk = [again] {
+            if (auto a = game::context()) loadNotice::told(*a);
+            again();
+        };
     } else {
         return;
     }
