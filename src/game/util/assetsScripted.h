@@ -1,12 +1,12 @@
 #pragma once
-// The asset downloader in its least real form: a scripted double of the content service. It
+// A scripted double of the content service, for the tests and the gallery (the game's own
+// downloader is util::NetAssetDownloader, uiservices/assetDownloader.h). It
 // holds a package list (the list file first), knows which packages are downloaded and installed,
 // and answers as the phones' downloader does: one operation at a time (a call made while one runs
 // is ignored and gets no answer), every event delivered by a 1 ms timer, `cancel` turning
 // `isActive` false at once while the stopped operation answers kAssetResultUserCancelled at its
 // next step. A fault can be scripted at a package of an operation. Nothing is fetched and no file
-// is written: the real client comes with the online services; this double lets the screens that
-// use it run and be tested.
+// is written.
 
 #include <optional>
 #include <string>

@@ -61,6 +61,7 @@ protected:
     std::shared_ptr<FlakyDisk> disk = std::make_shared<FlakyDisk>();
     bool mounted = false;
     int written = 0, failed = 0;  // write results heard
+    bool lastOk = false;          // the latest result heard (the writer may fold queued snapshots into one write)
     platform::ListenerId results = 0;
 
     void SetUp() override {
@@ -68,7 +69,8 @@ protected:
         CareFixture::SetUp();
         if (HasFatalFailure()) return;
         results = platform::runtime().addEventListener("evtSaveWritten", [this](const platform::Value& e) -> platform::Value {
-            ++(e["ok"].truthy() ? written : failed);
+            lastOk = e["ok"].truthy();
+            ++(lastOk ? written : failed);
             return {};
         });
         // The documents folder moved onto a small file system of its own, where one can be made.
@@ -186,7 +188,8 @@ TEST_P(SaveFailure, TheFileStaysWholeThePlayerIsToldOnceAndTheNextSaveTriesAgain
     ASSERT_FALSE(HasFatalFailure());
     save();
     EXPECT_FALSE(util::saveNotice::told());
-    EXPECT_EQ(written, good + 1);
+    EXPECT_GT(written, good) << "a write reached the disk";
+    EXPECT_TRUE(lastOk) << "the latest write is the one that held";
     auto ks = util::overeasy("session.dat", platform::tbl({{"modelname", "session"}}));
     ASSERT_TRUE(ks);
     platform::Value saved = qvl1100::qvSessionManager::create(
