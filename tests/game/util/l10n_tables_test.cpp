@@ -66,6 +66,17 @@ bool hasLetters(const std::string& text) {
     return false;
 }
 
+// The words a text marks ("<mood>", "{green}", "*now*"): the renderer draws them in another look,
+// and they are words the player reads like the rest.
+std::vector<std::string> markedWords(const std::string& text) {
+    static const std::regex marked(R"(<([^<>]*)>|\{([^{}]*)\}|\*([^*]*)\*)");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), marked); it != std::sregex_iterator(); ++it)
+        for (int g = 1; g <= 3; ++g)
+            if ((*it)[g].matched && (*it)[g].length() > 0) out.push_back((*it)[g].str());
+    return out;
+}
+
 // Every fault of a table against English, one line each.
 std::vector<std::string> tableFaults(const Value& english, const Value& table, const std::set<std::string>& mayStayEnglish) {
     std::vector<std::string> faults;
@@ -82,6 +93,14 @@ std::vector<std::string> tableFaults(const Value& english, const Value& table, c
         if (placeholders(text) != placeholders(eng)) faults.push_back(key + ": ordered placeholders differ from English");
         if (!markupBalanced(text)) faults.push_back(key + ": mark-up unbalanced");
         if (text == eng && hasLetters(eng) && !mayStayEnglish.count(key)) faults.push_back(key + ": still English");
+        else if (!mayStayEnglish.count(key)) {
+            const auto english = markedWords(eng);
+            for (const auto& w : markedWords(text))
+                if (hasLetters(w) && std::find(english.begin(), english.end(), w) != english.end()) {
+                    faults.push_back(key + ": marked word still English");
+                    break;
+                }
+        }
     }
     // A table's own digit grouping mark is the one key English need not have.
     for (const auto& [k, v] : table.table()->entries())
@@ -127,14 +146,16 @@ TEST(LanguageTables, EveryTableNamesEachKeyOnce) {
 TEST(LanguageTables, TheCheckFindsEachKindOfFault) {
     Value en, bad;
     ASSERT_TRUE(platform::jsonDecode(R"({"A": "Hello %s, you have %d eggs", "B": "*Bold* and {outline}", "C": "Pip",
-                                         "D": "|1| gave |2| a gift", "E": "Good morning", "F": "100%%"})", en));
+                                         "D": "|1| gave |2| a gift", "E": "Good morning", "F": "100%%",
+                                         "H": "Keep the <mood> meter green", "I": "Keep the <mood> meter green"})", en));
     ASSERT_TRUE(platform::jsonDecode(R"({"A": "Du hast %d Eier, %s", "B": "*Fett und {Umriss}", "D": "|2| bekam von |1| ein Geschenk",
-                                         "E": "Good morning", "F": "100 %%", "G": "extra"})", bad));
+                                         "E": "Good morning", "F": "100 %%", "G": "extra",
+                                         "H": "Garde la jauge <mood> au vert", "I": "Garde la jauge <humeur> au vert"})", bad));
     const auto faults = tableFaults(en, bad, {"C"});
     const std::vector<std::string> want = {"A: conversions differ from English", "B: mark-up unbalanced", "C: missing", "E: still English",
-                                           "G: not an English key"};
+                                           "G: not an English key", "H: marked word still English"};
     for (const auto& w : want) EXPECT_NE(std::find(faults.begin(), faults.end(), w), faults.end()) << w;
-    EXPECT_EQ(faults.size(), want.size()) << "reordered placeholders and a plain percent sign are no faults";
+    EXPECT_EQ(faults.size(), want.size()) << "reordered placeholders, a plain percent sign and a marked word translated are no faults";
 }
 
 // Each language's table, once it ships: a language without one shows English (tested with the
@@ -154,6 +175,82 @@ TEST(LanguageTables, EveryShippedTableMatchesEnglish) {
         if (!fs::exists(file)) continue;
         SCOPED_TRACE(code);
         const auto faults = tableFaults(english, textsOf(file), sameAsEnglish(same, code));
+        std::string all;
+        for (size_t i = 0; i < faults.size() && i < 40; ++i) all += "  " + faults[i] + "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << all;
+    }
+}
+
+// The letters and digits of a text, lower case (other characters dropped).
+std::string spelt(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        if (c < 0x80 && std::isalnum(c)) out += static_cast<char>(std::tolower(c));
+    return out;
+}
+
+// Keys that are their own English words: their texts may spell them.
+const std::set<std::string> kWordKeys = {"Cost:", "High Score", "KB", "Loading", "MB", "N_A", "OK", "TAP_TO_PLAY", "Your Score",
+                                         "collect", "days", "egg", "hours", "minutes", "seconds"};
+// One-word names that spell their item's id and are the words a player reads (a food, a story's hero).
+const std::set<std::string> kNamesThatAreWords = {
+    "Anchor", "Blanky", "Cheese", "Corsage", "Crown", "Cupcake", "Edamame", "Eraser", "Grapes", "Handkerchief", "Heart", "Javelin",
+    "Meatball", "Mermaid", "Molecule", "Moon", "Moustache", "Neggquil", "Placebo", "Rezidida", "Star", "Starfruit", "Strawberry",
+    "Tangelo", "Tie-dye", "Toga", "Volta", "Watermelon", "Windbreaker", "Witch"};
+
+// A text that is its key or its item's id made readable, as the player would see it: the key's own
+// words ("mystery food" for MYSTERY_FOOD), the id run together ("Cowboyoutlaw" for
+// itm_htcowboyoutlaw), its words in the id's order with the colour last ("Angelwing Blue"), or the
+// id's number kept ("Ghost2"). Store products count their yards, so their numbers stay.
+std::vector<std::string> idTextFaults(const Value& table) {
+    static const char* const kCategories[] = {"ac", "bk", "cl", "ey", "fd", "hr", "ht", "md", "on", "sp", "st"};
+    static const std::set<std::string> kColours = {"black", "blue", "bronze", "brown", "color", "colour", "copper", "gold", "green", "lightblue",
+                                                   "lightpink", "maroon", "pink", "platinum", "purple", "red", "silver", "teal", "white",
+                                                   "yellow"};
+    std::vector<std::string> faults;
+    for (const auto& [k, v] : table.table()->entries()) {
+        const std::string key = k.toString(), text = v.toString();
+        if (!kWordKeys.count(key) && !spelt(text).empty() && spelt(text) == spelt(key)) faults.push_back(key + ": the key made readable");
+        if (key.rfind("itm_", 0) != 0) continue;
+        std::string id = key.substr(4);
+        for (const char* c : kCategories)
+            if (id.size() > 2 && id.compare(0, 2, c) == 0) id = id.substr(2);
+        const auto space = text.find_last_of(' ');
+        if (spelt(text) == spelt(id) && space == std::string::npos && !kNamesThatAreWords.count(text))
+            faults.push_back(key + ": the id run together");
+        if (spelt(text) == spelt(id) && space != std::string::npos && kColours.count(spelt(text.substr(space + 1))))
+            faults.push_back(key + ": the id's words, colour last");
+        if (key.rfind("itm_PZ_", 0) != 0 && std::isdigit(static_cast<unsigned char>(id.back())) && !text.empty() &&
+            text.back() == id.back())
+            faults.push_back(key + ": the id's number");
+    }
+    return faults;
+}
+
+TEST(LanguageTables, TheIdCheckFindsEachKind) {
+    Value t;
+    ASSERT_TRUE(platform::jsonDecode(R"({"MYSTERY_FOOD": "mystery food", "OK": "OK", "itm_htcowboyoutlaw": "Cowboyoutlaw",
+                                         "itm_acangelwingblue": "Angelwing Blue", "itm_stghost2": "Gespenst 2", "itm_htcrown": "Crown",
+                                         "itm_acbatwings": "Bat Wings", "itm_acdaisyblue": "Blue Daisy", "itm_PZ_PID_House1Yard2": "Backyard 2",
+                                         "itm_htgothictophat": "Gothic-Zylinder"})", t));
+    const auto faults = idTextFaults(t);
+    const std::vector<std::string> want = {"MYSTERY_FOOD: the key made readable", "itm_htcowboyoutlaw: the id run together",
+                                           "itm_acangelwingblue: the id's words, colour last", "itm_stghost2: the id's number"};
+    for (const auto& w : want) EXPECT_NE(std::find(faults.begin(), faults.end(), w), faults.end()) << w;
+    EXPECT_EQ(faults.size(), want.size()) << "a word key, a real word, words in their own order and a yard's number are no faults";
+}
+
+// Every table, English first: the item information's title and every other text reads as words,
+// not as the key or id it is looked up by.
+TEST(LanguageTables, NoTextIsItsKeyOrItsIdMadeReadable) {
+    const fs::path dir = fs::path(HW_SOURCE_DIR) / "assets/data/l10n";
+    std::vector<std::string> codes = {"en"};
+    codes.insert(codes.end(), std::begin(kOtherLanguages), std::end(kOtherLanguages));
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code);
+        const Value texts = textsOf(dir / (code + ".json"));
+        ASSERT_TRUE(texts.isTable());
+        const auto faults = idTextFaults(texts);
         std::string all;
         for (size_t i = 0; i < faults.size() && i < 40; ++i) all += "  " + faults[i] + "\n";
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first:\n" << all;
