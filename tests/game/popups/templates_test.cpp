@@ -334,6 +334,31 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
     over->close(tbl({{"force", true}}));
     settle();
 
+    // The template opened with captions as long as a game's: each stays under its own box, short
+    // of the next, and on the sheet (they ran together past its edge: "1,000 points5,000 points...").
+    Value captions = tbl({{"title", tbl({{"text", "T"}})}});
+    const char* tiers[] = {"1,000 points", "5,000 points", "20,000 points"};
+    for (int i = 1; i <= 3; ++i) captions.set("box" + std::to_string(i), tbl({{"text", tbl({{"text", tiers[i - 1]}})}}));
+    auto raw = popups::openTemplate("GameOver", captions);
+    ASSERT_TRUE(raw);
+    settle();
+    const auto sheet = raw->childNamed("background")->contentBounds();
+    double lastRight = sheet.xMin;
+    for (int i = 1; i <= 3; ++i) {
+        auto box = std::dynamic_pointer_cast<platform::Group>(raw->childNamed("box" + std::to_string(i)));
+        ASSERT_TRUE(box);
+        auto text = popups::child(*box, "text"), boxPic = popups::child(*box, "box");
+        ASSERT_TRUE(text && boxPic);
+        const auto t = text->contentBounds(), pic = boxPic->contentBounds();
+        EXPECT_LE(t.width(), 110.5) << tiers[i - 1];
+        EXPECT_NEAR((t.xMin + t.xMax) / 2, (pic.xMin + pic.xMax) / 2, 1) << tiers[i - 1];
+        EXPECT_GT(t.xMin, lastRight) << tiers[i - 1] << " meets the caption before it";
+        lastRight = t.xMax;
+    }
+    EXPECT_LT(lastRight, sheet.xMax);
+    raw->close(tbl({{"force", true}}));
+    settle();
+
     for (const char* longer : {"", " and then a much longer text that runs on over several lines of the page"}) {
         SCOPED_TRACE(longer);
         Value a = tbl({});
@@ -362,6 +387,41 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
                      popups::layoutBox(*space->childNamed("image1")).width());
     space->close(tbl({{"force", true}}));
     settle();
+}
+
+// Each minigame's how-to page in three languages: every text and picture but the title plaque
+// stands inside the face's rim (the rim is 20 of the picture's 760, 24 points on the 912-wide face),
+// and no two of its texts meet.
+TEST_F(PopupTest, MinigamePagesKeepTheirPartsInsideTheRim) {
+    constexpr double kRim = 24;
+    for (const char* language : {"en", "de", "ja"}) {
+        util::l10n::load(language);
+        for (const char* name : {"Dovovazadev", "EggBalance", "RirevIde", "Rorarizariz", "VuvirEzu", "Dozodaderidav", "SleepMinigame"}) {
+            SCOPED_TRACE(std::string(language) + " " + name);
+            auto page = popups::openTemplate(name);
+            ASSERT_TRUE(page);
+            settle();
+            const auto face = page->childNamed("background")->contentBounds();
+            std::vector<std::pair<std::string, platform::Bounds>> texts;
+            for (const auto& c : page->children()) {
+                if (!c->isVisible() || c->name == "background" || c->name == "title" || c->name == "buttons") continue;
+                const auto b = c->contentBounds();
+                if (!(b.width() > 0)) continue;
+                EXPECT_TRUE(b.xMin >= face.xMin + kRim && b.xMax <= face.xMax - kRim && b.yMin >= face.yMin + kRim && b.yMax <= face.yMax - kRim)
+                    << c->name << " [" << b.xMin << ", " << b.yMin << ", " << b.xMax << ", " << b.yMax << "] on the rim of ["
+                    << face.xMin << ", " << face.yMin << ", " << face.xMax << ", " << face.yMax << "]";
+                if (c->name.rfind("desc", 0) == 0) texts.emplace_back(c->name, b);
+            }
+            for (size_t i = 0; i < texts.size(); ++i)
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    const auto &a = texts[i].second, &b = texts[j].second;
+                    EXPECT_TRUE(a.xMax <= b.xMin || b.xMax <= a.xMin || a.yMax <= b.yMin || b.yMax <= a.yMin)
+                        << texts[i].first << " meets " << texts[j].first;
+                }
+            page->close(tbl({{"force", true}}));
+            settle();
+        }
+    }
 }
 
 // The fashion page in each language: its two texts stand on the plain part of the picture's pink

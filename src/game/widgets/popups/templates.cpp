@@ -221,6 +221,14 @@ void registerStandardHooks() {
         double size = argsOf(*d)["fontSize"].toNumber(kit::textSize(*d));
         if (kit::textHeight(*d) >= p["atLeast"].toNumber(5) * size) kit::setTextSize(*d, p["size"].toNumber(30));
     });
+    // A one-line text wider than its room (a tier's caption under its box) is drawn smaller to fit.
+    registerCreatedHook("fitWidth", [](const Value& built, const Value& p, const platform::GroupPtr&) {
+        auto d = displayOf(built);
+        const double room = p["max"].toNumber(0);
+        if (!d || !(room > 0)) return;
+        const double w = d->width() * d->xScale();
+        if (w > room) d->setScale(d->xScale() * room / w, d->yScale() * room / w);
+    });
     // The sale flag shows only on the product-pack alert.
     registerCreatedHook("saleTag", [](const Value& built, const Value&, const platform::GroupPtr& g) {
         auto d = displayOf(built);
