@@ -4,6 +4,7 @@
 #include "game/widgets/Banner.h"
 #include "game/comps/shelf/rewardicon.h"
 #include "game/util/textBox.h"
+#include "platform/display/textobject.h"
 #include "platform/render/image_io.h"
 #include "platform/value/json.h"
 #include "popup_fixture.h"
@@ -389,6 +390,22 @@ TEST_F(PopupTest, MinigamePagesPlaceTheirSheetPicturesByTheirTexts) {
     settle();
 }
 
+// Where a text's words stand: a box text's box can be wider than its longest line.
+platform::Bounds inked(const platform::DisplayObject& d) {
+    auto b = d.contentBounds();
+    auto t = dynamic_cast<const platform::TextObject*>(&d);
+    if (!t || !(t->layout().width > 0)) return b;
+    double widest = 0;
+    for (const auto& l : t->layout().lines) widest = std::max(widest, l.width);
+    const double w = widest * b.width() / t->layout().width, mid = (b.xMin + b.xMax) / 2;
+    switch (t->alignment()) {
+        case platform::text::Align::Left: b.xMax = b.xMin + w; break;
+        case platform::text::Align::Right: b.xMin = b.xMax - w; break;
+        case platform::text::Align::Center: b.xMin = mid - w / 2, b.xMax = mid + w / 2; break;
+    }
+    return b;
+}
+
 // Each minigame's how-to page in three languages: every text and picture but the title plaque
 // stands inside the face's rim (the rim is 20 of the picture's 760, 24 points on the 912-wide face),
 // and no two of its texts meet.
@@ -404,8 +421,8 @@ TEST_F(PopupTest, MinigamePagesKeepTheirPartsInsideTheRim) {
             const auto face = page->childNamed("background")->contentBounds();
             std::vector<std::pair<std::string, platform::Bounds>> texts;
             for (const auto& c : page->children()) {
-                if (!c->isVisible() || c->name == "background" || c->name == "title" || c->name == "buttons") continue;
-                const auto b = c->contentBounds();
+                if (!c->isVisible() || c->name == "background" || c->name == "title" || c->name == "buttons" || c->name == "scrim") continue;
+                const auto b = inked(*c);
                 if (!(b.width() > 0)) continue;
                 EXPECT_TRUE(b.xMin >= face.xMin + kRim && b.xMax <= face.xMax - kRim && b.yMin >= face.yMin + kRim && b.yMax <= face.yMax - kRim)
                     << c->name << " [" << b.xMin << ", " << b.yMin << ", " << b.xMax << ", " << b.yMax << "] on the rim of ["

@@ -66,6 +66,12 @@ bool hasLetters(const std::string& text) {
     return false;
 }
 
+// A text without its printf conversions and ordered placeholders: a "<%s>" marks a value, not a word.
+std::string withoutConversions(const std::string& text) {
+    static const std::regex conv(R"(%[-+ 0#]*\d*(?:\.\d+)?[sdifxXcgeEu%]|\|\d+\|)");
+    return std::regex_replace(text, conv, "");
+}
+
 // The words a text marks ("<mood>", "{green}", "*now*"): the renderer draws them in another look,
 // and they are words the player reads like the rest.
 std::vector<std::string> markedWords(const std::string& text) {
@@ -94,9 +100,9 @@ std::vector<std::string> tableFaults(const Value& english, const Value& table, c
         if (!markupBalanced(text)) faults.push_back(key + ": mark-up unbalanced");
         if (text == eng && hasLetters(eng) && !mayStayEnglish.count(key)) faults.push_back(key + ": still English");
         else if (!mayStayEnglish.count(key)) {
-            const auto english = markedWords(eng);
+            const auto marked = markedWords(eng);
             for (const auto& w : markedWords(text))
-                if (hasLetters(w) && std::find(english.begin(), english.end(), w) != english.end()) {
+                if (hasLetters(withoutConversions(w)) && std::find(marked.begin(), marked.end(), w) != marked.end()) {
                     faults.push_back(key + ": marked word still English");
                     break;
                 }
@@ -214,7 +220,11 @@ std::vector<std::string> idTextFaults(const Value& table) {
         if (key.rfind("itm_", 0) != 0) continue;
         std::string id = key.substr(4);
         for (const char* c : kCategories)
-            if (id.size() > 2 && id.compare(0, 2, c) == 0) id = id.substr(2);
+            if (id.size() > 2 && id.compare(0, 2, c) == 0) {
+                id = id.substr(2);
+                break;
+            }
+        if (id.empty()) continue;
         const auto space = text.find_last_of(' ');
         if (spelt(text) == spelt(id) && space == std::string::npos && !kNamesThatAreWords.count(text))
             faults.push_back(key + ": the id run together");
