@@ -3,8 +3,11 @@
 // and its homelands panel, the release from the task menu, and what a suspend saves meanwhile.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "framework/qvl1100/qvSessionManager.h"
 #include "game/backyard/backyard_fixture.h"
+#include "game/comps/actor/critter.h"
 #include "game/data/tuning/balancing.h"
 #include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -413,6 +416,55 @@ TEST_F(Yards, APurchaseDuringAHatchWithoutRoomKeepsASlotForTheNewCreature) {
     EXPECT_EQ(egg->getStatus(), "hatched");
     EXPECT_DOUBLE_EQ(user()->getCharms(), 35);
     EXPECT_TRUE(data::models::appSession()["originalBackYardData"].isNil());
+}
+
+// A creature comes back shiny only when its hatched egg had been shared (a transfer time above 0)
+// and had not lost its shine: an egg of the player's own, whose transfer is the record's 0, comes
+// back plain. The eggs go through the hatch's own removal into the hatched list.
+TEST_F(Yards, ABroughtBackCreatureIsShinyOnlyWhenItsEggWasShared) {
+    struct Case {
+        const char* name;
+        double transfer;
+        Value shine;
+        bool shiny;
+    };
+    const Case cases[] = {{"own", 0, Value(), false},
+                          {"shared", 1767225600, Value(), true},
+                          {"unshined", 1767225600, Value(false), false}};
+    fill(1);
+    setCharms(100);
+    auto house = data::models::sessionHouse();
+    ASSERT_TRUE(house);
+    std::map<std::string, std::string> ids;
+    double hatchedAt = 1000;
+    for (const Case& c : cases) {
+        auto egg = watchedEgg();
+        ASSERT_TRUE(egg);
+        if (c.transfer > 0) egg->data.set("lastMultiplayerTransfer", c.transfer);
+        if (!c.shine.isNil()) egg->data.set("shinyCreature", c.shine);
+        egg->data.set("status", "hatched");
+        ASSERT_TRUE(house->removeEggById(tbl({{"id", egg->_id}, {"nodelete", true}, {"reason", "hatched"}})));
+        ASSERT_TRUE(app->manager->getHatchedEggData(egg->_id).isTable()) << c.name;
+        ids[c.name] = egg->_id;
+        release(egg->_id, hatchedAt += 1000);
+    }
+    auto s = enter();
+    run(2000);
+    press(s->bnBuyYard);
+    buyInPopup();
+    auto offer = activePopup();
+    ASSERT_TRUE(offer);
+    press(offer->button("ok"));
+    run(1500);
+    for (const Case& c : cases) {
+        EXPECT_EQ(record(ids[c.name])["shiny"], Value(c.shiny)) << c.name;
+        auto crit = s->critterOfEgg(ids[c.name]);
+        ASSERT_TRUE(crit) << c.name;
+        EXPECT_EQ(crit->shiny(), c.shiny) << c.name;
+        EXPECT_EQ(static_cast<bool>(crit->sparkle), c.shiny) << c.name;
+    }
+    restart();
+    for (const Case& c : cases) EXPECT_EQ(record(ids[c.name])["shiny"], Value(c.shiny)) << c.name;
 }
 
 // From the task menu: cancel leaves the creature where it was; OK sends it home; the two buttons

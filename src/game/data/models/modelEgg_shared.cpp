@@ -6,6 +6,7 @@
 #include "framework/Lumarind/lmLog.h"
 #include "game/data/models/modelEgg.h"
 #include "game/data/models/modelEgg_rules.h"
+#include "game/data/models/shine.h"
 #include "game/data/models/modelOwner.h"
 #include "game/data/stats/stattables.h"
 #include "framework/qvl1100/utils/qvUTable.h"
@@ -69,9 +70,11 @@ bool modelEgg::addToActivityFeed(const Value& activityId, const Value& extra) {
     return true;
 }
 
-bool modelEgg::isShiny() const {
-    return data["shinyCreature"] != Value(false) && num(data["lastMultiplayerTransfer"]) > 0;
+bool isShinyRecord(const Value& record) {
+    return record["shinyCreature"] != Value(false) && num(record["lastMultiplayerTransfer"]) > 0;
 }
+
+bool modelEgg::isShiny() const { return isShinyRecord(data); }
 
 void modelEgg::removeUnownedClothes() {
     if (!data.isTable()) return;

@@ -606,7 +606,7 @@ void statengine::forcegrow(const Value& event) {
     int stage = static_cast<int>(num(st["growthStage"], 1));
     double active = num(st["activeTime"]);
     double inGame = active - num(st["lastGrowthActiveTime"]);
-    double since = st["lastGrowthTime"].truthy() ? num(st["lastGrowthTime"]) : num(st["created"]);
+    double since = num(st["lastGrowthTime"]) > 0 ? num(st["lastGrowthTime"]) : num(st["created"]);
     double ready = st["readyToGrowTime"].truthy() ? now - num(st["readyToGrowTime"]) : 0;
     auto o = owner();
     auto user = o ? o->sessionUser() : nullptr;

@@ -14,6 +14,7 @@
 #include "game/data/critters/critterData.h"
 #include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
+#include "game/data/models/shine.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
@@ -216,11 +217,11 @@ void vBackyard::bringBack(const std::vector<Value>& entries) {
     auto app = game::context();
     for (const Value& e : entries) {
         const std::string eggId = e["instanceid"].toString("");
-        // Shiny only when the hatched egg had a multiplayer transfer and was not unshined.
+        // The egg's own shine rule on its hatched record (a transfer above 0, not unshined).
         bool shiny = false;
         if (app && app->manager) {
             Value hatched = app->manager->getHatchedEggData(eggId);
-            shiny = hatched.isTable() && hatched["lastMultiplayerTransfer"].truthy() && hatched["shiny"] != Value(false);
+            shiny = hatched.isTable() && data::models::isShinyRecord(hatched);
         }
         Value rec = data::models::modelHouse::makeCritterData(
             tbl({{"id", critterIdOf(e)}, {"egg_id", eggId}, {"name", e["name"]}, {"shiny", shiny}}));
