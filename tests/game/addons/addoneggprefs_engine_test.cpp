@@ -14,6 +14,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/egg_fixture.h"
 #include "game/data/shell.h"
+#include "game/data/stats/stattables.h"
 #include "game/util/weighted.h"
 
 using namespace platform;
@@ -361,6 +362,43 @@ TEST_F(RequestEngineTest, JealousyGainsReachEverySiblingAndLeaveWatchedOnesWatch
     runtime().dispatchEvent(tbl({{"name", "evtEggRequestFulfilled"}, {"eggid", "C"}}));
     EXPECT_EQ(near->data["jealousy"].toNumber(), 1440);
     EXPECT_EQ(watched->data["jealousy"].toNumber(), 130);
+}
+
+// Jealousy in play: the player serves one egg's wishes a minute apart while its sibling waits.
+// The sibling's jealousy climbs by the gains less its own decay, caught up on the clock at each
+// gain, until it wishes for the same; swiping that wish away throws a tantrum for every type but
+// the standard one, whose tantrum level lies above the cap a gain stops at.
+TEST_F(RequestEngineTest, ANeglectedSiblingThrowsATantrumForEveryTypeButTheStandardOne) {
+    for (const std::string& type : data::stats::stattables::lookupTypes()) {
+        auto served = idle("S" + type);
+        auto left = newEgg("L" + type, type);
+        left->data.set("status", "idle");
+        left->data["request"].set("lastTime", modelEgg::now());
+        views.clear();
+        std::vector<double> climb;
+        for (int round = 0; round < 20; ++round) {
+            prefs->activatePreference(served, choice("fdtangelo", "food"));
+            later(60);
+            runtime().dispatchEvent(tbl({{"name", "evtEggRequestFulfilled"}, {"eggid", served->_id}}));
+            climb.push_back(left->data["jealousy"].toNumber());
+        }
+        // 130 a wish (120 and the tangelo's weight of 10), less a minute of the body's decay.
+        const double decay = data::stats::stattables::getBody(type)["jealousy"]["decay"].toNumber();
+        EXPECT_EQ(climb[1] - climb[0], 130 + decay) << type;
+        EXPECT_EQ(climb.back(), 1440) << type;
+        EXPECT_EQ(left->data["jealousRequestItem"]["name"].str(), "fdtangelo") << type;
+        prefs->lastRequestTime = modelEgg::now();  // no meter wish due
+        prefs->updateCheckRequests();
+        ASSERT_EQ(left->data["request"]["trigger"].str(), "jealousy") << type;
+        prefs->expirePreference(left, 0, true);
+        step(2);
+        const bool throws = type != "normal";
+        EXPECT_EQ(left->isThrowingTantrum(), throws) << type;
+        EXPECT_EQ(views.size(), throws ? 1u : 0u) << type;
+        if (left->isThrowingTantrum()) prefs->expireTantrum(left);
+        mgr->eggs.erase(served->_id);
+        mgr->eggs.erase(left->_id);
+    }
 }
 
 TEST_F(RequestEngineTest, ATantrumSoursEveryOtherEggAndEndsCounted) {

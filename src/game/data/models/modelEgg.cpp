@@ -531,7 +531,11 @@ void modelEgg::onDataLoaded(const Value& record) {
         };
         if (num(record["jealousRequestLevel"]) == 0)
             record.set("jealousRequestLevel", roll(jb["requestBaseline"], jb["requestVariance"]));
-        if (num(record["jealousTantrumLevel"]) == 0)
+        // A level above the cap that the body's own levels stay within was drawn from an older
+        // table no jealousy reaches: the egg would never throw its tantrums, so it draws again.
+        const double cap = num(jb["max"]), stored = num(record["jealousTantrumLevel"]);
+        const bool bodyReaches = num(jb["tantrumBaseline"]) + num(jb["tantrumVariance"]) <= cap;
+        if (stored == 0 || (stored > cap && bodyReaches))
             record.set("jealousTantrumLevel", roll(jb["tantrumBaseline"], jb["tantrumVariance"]));
     }
 

@@ -133,6 +133,32 @@ TEST_F(ModelEggTest, OldRecordIsUpgraded) {
     EXPECT_TRUE(logged("Upgrading egg data from version 1008 to 1010."));
 }
 
+// The standard body's tantrum level stays out of reach (its baseline is its cap); a level stored
+// above the cap of a type whose own levels lie within it, drawn from an older table, is drawn again.
+TEST_F(ModelEggTest, AnUnreachableTantrumLevelIsDrawnAgainWhereTheBodyReachesIt) {
+    struct Case {
+        const char* type;
+        double stored, lowest, highest;
+    };
+    const Case cases[] = {{"normal", 1441, 1441, 1441},
+                          {"normal", 0, 1441, 1441},
+                          {"ember", 1441, 1361, 1400},
+                          {"ember", 0, 1361, 1400},
+                          {"ember", 1000, 1000, 1000},
+                          {"fossil", 1441, 1411, 1440}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "T" + std::to_string(++n);
+        Value rec = storedRecord(id);
+        rec.set("eggtype", c.type);
+        rec.set("jealousTantrumLevel", c.stored);
+        auto egg = loadEgg(id, rec);
+        const double level = egg->data["jealousTantrumLevel"].toNumber();
+        EXPECT_GE(level, c.lowest) << c.type << " " << c.stored;
+        EXPECT_LE(level, c.highest) << c.type << " " << c.stored;
+    }
+}
+
 TEST_F(ModelEggTest, CurrentRecordLoadsClean) {
     Value rec = storedRecord("E1");
     rec.set("jealousRequestLevel", 0);
