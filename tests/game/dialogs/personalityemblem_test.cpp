@@ -1,10 +1,13 @@
 // The personality emblem on a real egg of the started game: the dominant personality, the turns an
 // item's personality points start, the feed entry of a shared egg, and the chart it opens.
+#include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/dialogs/app_fixture.h"
 
 #include "game/art/sheets.h"
 #include "game/widgets/popups/layout.h"
 #include "game/widgets/personalityemblem.h"
+#include "game/util/l10n.h"
+#include "platform/display/textobject.h"
 #include "platform/display/touch.h"
 
 using namespace testdialogs;
@@ -202,6 +205,38 @@ TEST_F(EmblemTest, TheChartDrawsTheRadarAndCountsTheFirstOpening) {
         auto likes = std::dynamic_pointer_cast<platform::TextObject>(popups::child(*popup, "likesText"));
         ASSERT_TRUE(likes);
         EXPECT_EQ(likes->text(), "Sweets");
+        // The six names by their emblems, the three labels on their backings, the chart's face.
+        EXPECT_TRUE(popups::child(*radar, "backing"));
+        struct Named {
+            const char* child;
+            const char* key;
+        };
+        const Named names[] = {{"textTop", "normalPerst"},          {"textTopRight", "prettyPerst"},
+                               {"textBottomRight", "athleticPerst"}, {"textBottom", "darkPerst"},
+                               {"textBottomLeft", "nerdyPerst"},     {"textTopLeft", "cutePerst"}};
+        const char* emblems[] = {"emblemTop", "emblemTopRight", "emblemBottomRight", "emblemBottom", "emblemBottomLeft", "emblemTopLeft"};
+        const auto screen = platform::Bounds::box(AS().screen.left, AS().screen.top, AS().screen.right, AS().screen.bottom);
+        for (const Named& n : names) {
+            auto t = std::dynamic_pointer_cast<platform::TextObject>(popups::child(*radar, n.child));
+            ASSERT_TRUE(t) << n.child;
+            EXPECT_EQ(t->text(), L(n.key)) << n.child;
+            const auto b = t->contentBounds();
+            EXPECT_TRUE(b.xMin >= screen.xMin && b.xMax <= screen.xMax && b.yMin >= screen.yMin && b.yMax <= screen.yMax) << n.child;
+            for (const char* em : emblems) {
+                auto o = popups::child(*radar, em);
+                ASSERT_TRUE(o) << em;
+                const auto eb = o->contentBounds();
+                const bool meet = b.xMin < eb.xMax && eb.xMin < b.xMax && b.yMin < eb.yMax && eb.yMin < b.yMax;
+                EXPECT_FALSE(meet) << n.child << " over " << em;
+            }
+        }
+        for (const Named& n : {Named{"heartLabel", "NESTARA_HEART_COUNT"}, Named{"likesLabel", "NESTARA_DR_LIKES"},
+                               Named{"dislikesLabel", "NESTARA_DR_DISLIKES"}}) {
+            auto t = std::dynamic_pointer_cast<platform::TextObject>(popups::child(*popup, n.child));
+            ASSERT_TRUE(t) << n.child;
+            EXPECT_EQ(t->text(), L(n.key)) << n.child;
+        }
+        for (const char* backing : {"heartBacking", "likesBacking", "dislikesBacking"}) EXPECT_TRUE(popups::child(*popup, backing)) << backing;
         EXPECT_EQ(app->manager->getLSItem("personalitychartmenuopened", false), Value(true));
         backKey();
         run(1500);
