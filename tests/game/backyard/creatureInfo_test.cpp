@@ -56,6 +56,20 @@ TEST_F(CreatureInfo, TheGiftsFollowTheShinyFlag) {
     }
 }
 
+// The photo's backdrop lies inside the frame's picture: scaled past it, it stood out above the
+// frame as a pink band.
+TEST_F(CreatureInfo, ThePhotoStaysInsideItsFrame) {
+    Value rec = data::models::modelHouse::makeCritterData(tbl({{"id", "normalcute"}, {"egg_id", "nope"}, {"name", "Pip"}}));
+    auto s = open(rec);
+    ASSERT_TRUE(s && s->frame && s->frame->numChildren() >= 2);
+    const auto& kids = s->frame->children();
+    const platform::Bounds backdrop = kids[0]->contentBounds(), picture = kids[1]->contentBounds();
+    EXPECT_GE(backdrop.yMin, picture.yMin + 20);
+    EXPECT_GE(backdrop.xMin, picture.xMin + 20);
+    EXPECT_LE(backdrop.xMax, picture.xMax - 20);
+    EXPECT_LE(backdrop.yMax, picture.yMax - 40);
+}
+
 // The frame shows the egg's last save; an egg that cannot be loaded shows the notice instead.
 TEST_F(CreatureInfo, TheFrameShowsTheEggsLastSave) {
     auto egg = watchedEgg();

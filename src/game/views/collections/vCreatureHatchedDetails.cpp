@@ -91,9 +91,12 @@ void vCreatureHatchedDetails::init(const Value& options) {
     frameH_ = frameImg->height();
     frameW_ = frameImg->width();
     frame->setPosition(frameX_, frameY_);
+    // The backdrop fills the frame's opening (26 points in from the top and sides, 62 from the
+    // bottom) and a little under its rim; scaled past it, it stood out above the frame as a band.
     auto backdrop = display::newImage(frame, kBackdrop);
-    backdrop->setScale(0.2, 0.3);
-    backdrop->setPosition(0, -20);
+    if (backdrop->width() > 0 && backdrop->height() > 0)
+        backdrop->setScale((frameW_ - 48) / backdrop->width(), (frameH_ - 84) / backdrop->height());
+    backdrop->setPosition(0, (26.0 - 62.0) / 2);
     frameImg->toFront();
 
     // The detail panel, left.
