@@ -535,8 +535,10 @@ void modelEgg::onDataLoaded(const Value& record) {
         // table no jealousy reaches: the egg would never throw its tantrums, so it draws again.
         const double cap = num(jb["max"]), stored = num(record["jealousTantrumLevel"]);
         const bool bodyReaches = num(jb["tantrumBaseline"]) + num(jb["tantrumVariance"]) <= cap;
-        if (stored == 0 || (stored > cap && bodyReaches))
+        if (stored == 0 || (stored > cap && bodyReaches)) {
             record.set("jealousTantrumLevel", roll(jb["tantrumBaseline"], jb["tantrumVariance"]));
+            if (stored != 0) dirty = true;  // a stored record changed: written with this frame
+        }
     }
 
     if (record["activeTime"].isNil()) record.set("activeTime", 0);

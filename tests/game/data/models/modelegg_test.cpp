@@ -156,6 +156,8 @@ TEST_F(ModelEggTest, AnUnreachableTantrumLevelIsDrawnAgainWhereTheBodyReachesIt)
         const double level = egg->data["jealousTantrumLevel"].toNumber();
         EXPECT_GE(level, c.lowest) << c.type << " " << c.stored;
         EXPECT_LE(level, c.highest) << c.type << " " << c.stored;
+        // A stored level drawn again is written with its frame; a first draw is the new record's own.
+        EXPECT_EQ(egg->dirty, c.stored > 1440 && std::string(c.type) != "normal") << c.type << " " << c.stored;
     }
 }
 
