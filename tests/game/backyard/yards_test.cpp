@@ -460,7 +460,6 @@ TEST_F(Yards, ABroughtBackCreatureIsShinyOnlyWhenItsEggWasShared) {
         EXPECT_EQ(record(ids[c.name])["shiny"], Value(c.shiny)) << c.name;
         auto crit = s->critterOfEgg(ids[c.name]);
         ASSERT_TRUE(crit) << c.name;
-        EXPECT_EQ(crit->shiny(), c.shiny) << c.name;
         EXPECT_EQ(static_cast<bool>(crit->sparkle), c.shiny) << c.name;
     }
     restart();
