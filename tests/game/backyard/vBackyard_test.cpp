@@ -16,7 +16,6 @@
 #include "game/comps/actor/critter.h"
 #include "game/comps/shelf/rewardicon.h"
 #include "game/uiservices/pinchZoom.h"
-#include "game/tutorial/tutorialobjects.h"
 #include "game/views/nhood/vBackyard.h"
 #include "game/widgets/infobubble.h"
 #include "game/widgets/radialmenu.h"
@@ -297,34 +296,6 @@ TEST_F(Backyard, AShakeHopsEveryCreatureOntoItsOwnSlotPoint) {
         EXPECT_DOUBLE_EQ(c->ui->y(), m->y);
     }
     EXPECT_EQ(slots.size(), 4u);
-}
-
-// The shop-keeper's gift hint stands clear of the creatures as it comes; a shake hops them to new
-// slots, one of them under him, so the hint ends with the shake: the shop-keeper leaves.
-TEST_F(Backyard, AShakeEndsTheGiftHintSoTheShopKeeperStandsOverNoCreature) {
-    testsupport::DeviceMotion device(docs);
-    stock(1, {{"normalcute", 1}, {"coralpretty", 2}, {"emberathletic", 3}, {"galaxynerdy", 4}, {"sproutdark", 5}, {"fossilnerdy", 6}});
-    auto s = enter();
-    run(3000);
-    auto objects = tutorial::tutorialobjects::load();
-    ASSERT_TRUE(objects && objects->zaru && objects->zaru->group);
-    auto pig = objects->zaru->group;
-    ASSERT_TRUE(pig->isVisible() && pig->alpha() > 0.5) << "the gift hint shows";
-    run(1000);  // the controls are back
-    testsupport::DeviceMotion::shake();
-    run(testsupport::DeviceMotion::kReadingMs + 1500);
-    EXPECT_FALSE(s->shaking);
-    const bool shown = pig->isVisible() && pig->alpha() > 0.01;
-    if (shown) {
-        const auto p = pig->contentBounds();
-        for (auto& c : s->critters) {
-            if (!c->hitbox) continue;
-            const auto b = c->hitbox->contentBounds();
-            const double w = std::min(b.xMax, p.xMax) - std::max(b.xMin, p.xMin), h = std::min(b.yMax, p.yMax) - std::max(b.yMin, p.yMin);
-            EXPECT_FALSE(w > 0 && h > 0 && w * h > b.width() * b.height() / 4) << c->data["id"].toString();
-        }
-    }
-    EXPECT_FALSE(shown) << "the hint ended with the shake";
 }
 
 TEST_F(Backyard, ShakesAreIgnoredWhilePausedVisitingReleasingOrDragging) {

@@ -534,7 +534,8 @@ void modelEgg::onDataLoaded(const Value& record) {
         // A level above the cap that the body's own levels stay within was drawn from an older
         // table no jealousy reaches: the egg would never throw its tantrums, so it draws again.
         const double cap = num(jb["max"]), stored = num(record["jealousTantrumLevel"]);
-        const bool bodyReaches = num(jb["tantrumBaseline"]) + num(jb["tantrumVariance"]) <= cap;
+        // The highest draw is baseline + variance (baseline + 1 with no variance).
+        const bool bodyReaches = num(jb["tantrumBaseline"]) + std::max(num(jb["tantrumVariance"]), 1.0) <= cap;
         if (stored == 0 || (stored > cap && bodyReaches)) {
             record.set("jealousTantrumLevel", roll(jb["tantrumBaseline"], jb["tantrumVariance"]));
             if (stored != 0) dirty = true;  // a stored record changed: written with this frame
