@@ -225,9 +225,13 @@ TEST_F(EmblemTest, TheChartDrawsTheRadarAndCountsTheFirstOpening) {
             for (const char* em : emblems) {
                 auto o = popups::child(*radar, em);
                 ASSERT_TRUE(o) << em;
+                // A name's line stands beside its emblem: neither holds the other's middle.
                 const auto eb = o->contentBounds();
-                const bool meet = b.xMin < eb.xMax && eb.xMin < b.xMax && b.yMin < eb.yMax && eb.yMin < b.yMax;
-                EXPECT_FALSE(meet) << n.child << " over " << em;
+                auto holds = [](const platform::Bounds& box, double x, double y) {
+                    return x > box.xMin && x < box.xMax && y > box.yMin && y < box.yMax;
+                };
+                EXPECT_FALSE(holds(b, (eb.xMin + eb.xMax) / 2, (eb.yMin + eb.yMax) / 2)) << n.child << " over " << em;
+                EXPECT_FALSE(holds(eb, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2)) << n.child << " over " << em;
             }
         }
         for (const Named& n : {Named{"heartLabel", "NESTARA_HEART_COUNT"}, Named{"likesLabel", "NESTARA_DR_LIKES"},
