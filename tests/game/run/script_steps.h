@@ -28,6 +28,11 @@ struct Script {
         steps.table()->append(platform::tbl({{"touch", platform::arr({x1, y1})}, {"phase", "ended"}}));
         return this->wait(wait);
     }
+    // A key as the device sends it ("back").
+    Script& key(const std::string& name, double wait) {
+        steps.table()->append(platform::tbl({{"key", name}}));
+        return this->wait(wait);
+    }
     Script& wait(double ms) {
         steps.table()->append(platform::tbl({{"wait", ms}}));
         return *this;

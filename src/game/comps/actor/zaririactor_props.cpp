@@ -406,7 +406,7 @@ void zaririactor::restoreVisuals(const Value& listIn) {
     }
     // The face just given is the egg's own outfit now: saved with this frame.
     if (list.length() != before && stats.isTable() && list == stats["visuals"])
-        if (auto egg = model()) egg->dirty = true;
+        if (auto egg = model()) egg->persistChange();
 
     // From the back, so the front-most entry is added last and lies on top.
     for (size_t i = list.length(); i >= 1; --i) {

@@ -211,8 +211,12 @@ std::shared_ptr<comps::zaririactor> vGraveyard::addItem(const std::string& eggId
                               egg = std::dynamic_pointer_cast<data::models::modelEgg>(m);
                           });
     if (!egg) return nullptr;
-    if (death::epitaphKey(record["epitaph"]).empty())
-        record.set("epitaph", static_cast<double>(util::random(static_cast<double>(death::kEpitaphs.size()))));
+    // Drawn once for good: the model shares the dead egg's record, and marked changed it is written
+    // with this frame, so a kill or a later visit never draws another.
+    if (death::epitaphKey(egg->data["epitaph"]).empty()) {
+        egg->data.set("epitaph", static_cast<double>(util::random(static_cast<double>(death::kEpitaphs.size()))));
+        egg->persistChange();
+    }
     auto actor = egg->getActor(true, tbl({{"noShadow", true}}));
     if (!actor || !actor->ui) return nullptr;
     const double s = AS().height * 0.65 / 640;
@@ -304,11 +308,13 @@ void vGraveyard::teardown() {
         torn_ = true;
         data::models::appSession().set("singleEggBuyMode", Value());
         if (auto app = game::context(); app && app->coind) app->coind->hideBank();
-        if (flow) flow->destroy();
-        flow = nullptr;
+        // The actors first: the row's group destroys what is drawn into it as it goes, so an
+        // actor destroyed after the flow would be destroyed twice.
         for (auto& gr : graves)
             if (gr.actor) gr.actor->destroy();
         graves.clear();
+        if (flow) flow->destroy();
+        flow = nullptr;
         currentEgg = nullptr;
         resurrectButton = nullptr;
     }
