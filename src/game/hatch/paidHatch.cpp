@@ -29,6 +29,13 @@ platform::ListenerId& listener() {
     return id;
 }
 
+// Whether the run's first scene past the title was opened: a counted natural hatch is finished
+// there only, before any hatch of this run could be under way.
+bool& pastFirstScene() {
+    static bool past = false;
+    return past;
+}
+
 // The scenes before the player's own: the start, the title and their like.
 bool beforeThePlayer(const std::string& view) {
     for (const char* v : {"vBoot", "vSplash", "vTitle", "imgSplash", "vTutorialIntro", "languageChooser"})
@@ -43,8 +50,20 @@ bool hatchOpen() {
 }  // namespace
 
 std::string decide(const data::models::modelEgg& egg) {
-    if (!egg.data.isTable() || !egg.data[kMark].truthy()) return "";
+    if (!egg.data.isTable()) return "";
     const std::string status = egg.getStatus();
+    if (!egg.data[kMark].truthy()) {
+        // A natural hatch the player saw counted (its titles, its unlocks, its reward shown) and a
+        // kill cut short: it plays to its end, paying what it showed. A shared egg's hatch waits
+        // for its lock from the online world, so its care scene still offers it.
+        if (!egg.data[comps::dialogHatch::kCountedMark].truthy() || status == "dead" || status == "buried" ||
+            status == "hatched" || egg.data["isMultiplayer"].truthy())
+            return "";
+        auto c = data::critters::getCritterFromEgg(&egg, false);
+        if (!c) return "";
+        c->destroy();
+        return "hatch";
+    }
     // A shared egg's hatch needs its lock from the online world, a dead or hatched one has none.
     if (status == "dead" || status == "buried" || status == "hatched" || egg.data["isMultiplayer"].truthy()) return "refund";
     auto c = data::critters::getCritterFromEgg(&egg, false);
@@ -74,7 +93,7 @@ bool refund(data::models::modelEgg& egg) {
     return amount > 0;
 }
 
-bool resume() {
+bool resume(bool atStart) {
     auto user = data::models::sessionUser();
     if (!user || data::models::isVisiting() || !data::models::tutorialDone() || hatchOpen()) return false;
     for (const auto& egg : user->getEggs()) {
@@ -82,11 +101,14 @@ bool resume() {
         const std::string what = decide(*egg);
         if (what == "refund") refund(*egg);
         if (what != "hatch") continue;
-        Log::info("paidHatch: the paid hatch of {} was cut short; it plays now", egg->_id);
-        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(egg)}, {"fromHouse", false}, {"instahatch", true}}));
+        const bool paid = egg->data[kMark].truthy();
+        // Later in the run a counted egg is the hatch under way (on its way to the backyard).
+        if (!paid && !atStart) continue;
+        Log::info("paidHatch: the {} hatch of {} was cut short; it plays now", paid ? "paid" : "counted", egg->_id);
+        util::shell::openDialog("dialogHatch", tbl({{"egg", Value(egg)}, {"fromHouse", false}, {"instahatch", paid}}));
         if (hatchOpen()) return true;
         // The dialog could not be built (its error logged): the price goes back.
-        refund(*egg);
+        if (paid) refund(*egg);
     }
     return false;
 }
@@ -94,10 +116,13 @@ bool resume() {
 void install() {
     auto& rt = platform::runtime();
     if (listener()) rt.removeEventListener(listener());
+    pastFirstScene() = false;
     listener() = rt.addEventListener("evtViewOpened", [](const Value& e) -> Value {
         auto view = e["view"].as<qvl1000::qvViewBase>();
         if (!view || beforeThePlayer(view->name)) return {};
-        resume();
+        const bool atStart = !pastFirstScene();
+        pastFirstScene() = true;
+        resume(atStart);
         return {};
     });
 }

@@ -4,6 +4,7 @@
 // save read back as the game reads it and the game started again on the same folder. One table:
 // what the save holds after the kill and after the start again, and what that start shows, is
 // what an uninterrupted game would hold and show.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "game/run/hatchwell_process.h"
 #include "game/run/script_steps.h"
 #include "game/data/stats/stattables.h"
+#include "game/galleries/places/deathGallery.h"
+#include "game/views/care/deathRules.h"
 #include "platform/value/json.h"
 
 using platform::arr;
@@ -308,6 +311,42 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
     const auto collected = [](game::Application& app) {
         app.manager->currentuser->setStickerState(tbl({{"eggtype", data::stats::stattables::eggCosts()[1]["eggtype"]}, {"personality", "egg"}}), 2);
     };
+    // A natural hatch: the egg's last stage full, the care scene's hatch button (`wait` after it).
+    const auto naturalSave = [](game::Application& app) {
+        auto egg = app.manager->eggs.begin()->second;
+        const int last = static_cast<int>(egg->bodydata["stages"].length());
+        egg->data.set("growthStage", last);
+        egg->data.set("growthLevel", egg->bodydata["stages"][last]["growth"].toNumber());
+        egg->dirty = true;
+        secondHatch(app);
+    };
+    const auto naturalHatch = [](double wait) {
+        Script s;
+        s.toCare().tapName("hatchButton", wait);
+        return s;
+    };
+    // The start again: past the title the hatch plays by itself.
+    const auto naturalAgain = [](const std::string& dir) {
+        Script s;
+        s.wait(3500).tap(480, 300, 5000).wait(16000);
+        return continueHatch(s, dir + "/natural_again");
+    };
+    const auto naturalUncut = [naturalHatch] {
+        Script s = naturalHatch(21000);
+        return continueHatch(s);
+    };
+    const auto naturalAfter = [](const std::string&) {
+        Script s;
+        s.wait(3500).tap(480, 300, 4000);
+        return s;
+    };
+    // Two lost eggs in the graveyard (the neighbourhood's nursery, its back door, the fountain).
+    const auto graveyardSave = [](game::Application&) { game::views::deathGallery::fillGraveyard(); };
+    const auto toGraveyard = [] {
+        Script s;
+        s.toNursery().tap(185, 290, 5000).tap(380, 80, 6000);
+        return s;
+    };
     const std::vector<Moment> moments = {
         // The egg ready to grow, the care scene's grow button, killed a second into the grow
         // dialog's show: the new stage and its coins, once; the care scene after the restart
@@ -406,39 +445,19 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              return continueHatch(s);
          }},
         // The egg's last stage full, the care scene's hatch button, killed ten seconds into the
-        // hatch. The next start leaves the egg to hatch again from its care scene: the unlock shows,
-        // the badges keep their progress and the rewards come once, at that start and the next.
-        {"a natural hatch",
-         [](game::Application& app) {
-             auto egg = app.manager->eggs.begin()->second;
-             const int last = static_cast<int>(egg->bodydata["stages"].length());
-             egg->data.set("growthStage", last);
-             egg->data.set("growthLevel", egg->bodydata["stages"][last]["growth"].toNumber());
-             egg->dirty = true;
-             secondHatch(app);
-         },
-         [] {
-             Script s;
-             s.toCare().tapName("hatchButton", 12000);
+        // hatch, and killed on its rewards ("Hatch Reward 100", after "You can now adopt Sprout
+        // eggs!"). The next start finishes the hatch on the first scene past the title, as a paid
+        // one: the unlock shows, the badges keep their progress and the rewards come once, at that
+        // start and the next.
+        {"a natural hatch", naturalSave, [naturalHatch] { return naturalHatch(12000); }, 10000, naturalAgain, hatchedOnce("natural_again"),
+         naturalUncut, naturalAfter},
+        {"a natural hatch, on its rewards", naturalSave,
+         [naturalHatch] {
+             Script s = naturalHatch(21000);
+             s.tap(845, 590, 4000).tap(845, 590, 3000);
              return s;
          },
-         10000,
-         [](const std::string& dir) {
-             Script s;
-             s.toCare().tapName("hatchButton", 21000);
-             return continueHatch(s, dir + "/natural_again");
-         },
-         hatchedOnce("natural_again"),
-         [] {
-             Script s;
-             s.toCare().tapName("hatchButton", 21000);
-             return continueHatch(s);
-         },
-         [](const std::string&) {
-             Script s;
-             s.wait(3500).tap(480, 300, 4000);
-             return s;
-         }},
+         1500, naturalAgain, hatchedOnce("natural_again"), naturalUncut, naturalAfter},
         // The egg asks for bat wings; in the wardrobe the wings are dragged from the shelf onto it,
         // killed a second later, before the wardrobe's OK. The next start finishes the request as
         // the OK would: its mood paid, the request gone and the thought bubble with it.
@@ -499,6 +518,43 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
          stickerKept},
         {"a sticker placed, then the neighbourhood", collected, [] { return stickerPlaced(3000).tap(53, 53, 3000).tap(921, 38, 3000); },
          1000, stickerAgain, stickerKept},
+        // A first visit to the graveyard draws each lost egg's epitaph; killed in it, the save
+        // holds them, and the visit after the start again shows the same epitaph, read from the
+        // file, and leaves by the back key with nothing destroyed twice.
+        {"an epitaph", graveyardSave, toGraveyard, 5000,
+         [toGraveyard](const std::string& dir) {
+             Script s = toGraveyard();
+             s.look(dir + "/graveyard_again.json").shot(dir + "/graveyard_again.png").key("back", 3000);
+             return s;
+         },
+         [](const Saves& s) {
+             int lost = 0;
+             std::string en;
+             ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/en.json", en));
+             const Value table = platform::jsonDecode(en)["data"]["data"];
+             ASSERT_TRUE(table.isTable());
+             const auto shown = drawnTexts(tree(s.dir + "/graveyard_again.json"));
+             bool frontShown = false;
+             s.mid["died"].table()->forEach([&](const Value& id, const Value& rec) {
+                 ++lost;
+                 const Value epitaph = rec["epitaph"];
+                 const std::string key = game::death::epitaphKey(epitaph);
+                 EXPECT_FALSE(key.empty()) << "drawn at the first visit and saved: " << id.toString();
+                 EXPECT_EQ(s.end["died"][id.toString().c_str()]["epitaph"], epitaph) << "the same after the start again";
+                 // The egg in front: its name and its epitaph's words (before any date) drawn.
+                 const std::string name = rec["name"].toString("");
+                 if (std::find(shown.begin(), shown.end(), name) == shown.end()) return true;
+                 const std::string words = table[key.c_str()].toString("").substr(0, table[key.c_str()].toString("").find("%s"));
+                 EXPECT_FALSE(words.empty()) << key;
+                 if (words.empty()) return true;
+                 frontShown = std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.rfind(words, 0) == 0; });
+                 EXPECT_TRUE(frontShown) << name << ": " << words;
+                 return true;
+             });
+             EXPECT_EQ(lost, 2);
+             EXPECT_TRUE(frontShown) << "the egg in front with its epitaph";
+             EXPECT_EQ(s.log.find("Object already destroyed"), std::string::npos) << "leaving the graveyard";
+         }},
     };
     int row = 0;
     for (const auto& m : moments) {
