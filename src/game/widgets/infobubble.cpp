@@ -176,12 +176,7 @@ std::shared_ptr<InfoBubble> InfoBubble::create(const Value& options) {
         return Value();
     });
     b->resize();
-    if (follows) {
-        b->frameListener_ = platform::runtime().addEventListener("enterFrame", [weak](const Value&) {
-            if (auto s = weak.lock()) s->follow();
-            return Value();
-        });
-    }
+    if (follows) b->startFollowing();
     if (o["tooltip"] == Value(true)) {
         ensureTouchListener();
         tooltipList().push_back(b);
@@ -289,6 +284,20 @@ void InfoBubble::setTipTarget(const Value& t) {
     if (auto parent = g->parent()) p = parent->contentToLocal(p.x, p.y);
     targetObj_.reset();
     args.set(Value("target"), platform::tbl({{"x", Value(p.x)}, {"y", Value(p.y)}}));
+    // The tail turns to the new target at once and keeps to it while the bubble moves: a bubble
+    // made without a target, its words already set, had nothing left to place it again and kept
+    // pointing at its parent's corner.
+    updateTipPosition();
+    startFollowing();
+}
+
+void InfoBubble::startFollowing() {
+    if (frameListener_ || removed_) return;
+    std::weak_ptr<InfoBubble> weak = std::static_pointer_cast<InfoBubble>(shared_from_this());
+    frameListener_ = platform::runtime().addEventListener("enterFrame", [weak](const Value&) {
+        if (auto s = weak.lock()) s->follow();
+        return Value();
+    });
 }
 
 namespace {
@@ -307,10 +316,10 @@ platform::Bounds shifted(const platform::Bounds& b, double dx, double dy) {
 }  // namespace
 
 void InfoBubble::thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* layer, const platform::Bounds& screen,
-                     std::vector<platform::Bounds>& out) {
+                                 std::vector<platform::Bounds>& out, bool wordsToo) {
     if (&o == layer || !o.isVisible() || o.alpha() <= 0.01) return;
     const bool taps = o.hasEventListener("touch") || o.hasEventListener("tap") || o.name == "banner";
-    const bool words = o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText;
+    const bool words = wordsToo && (o.type() == platform::DisplayType::Text || o.type() == platform::DisplayType::EmbossedText);
     if (taps || words) {
         platform::Bounds b = platform::display::shownBounds(o);
         b = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
@@ -321,7 +330,7 @@ void InfoBubble::thingsToKeepOff(const platform::DisplayObject& o, const platfor
         }
     }
     if (o.isGroup())
-        for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out);
+        for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out, wordsToo);
 }
 
 bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
@@ -406,6 +415,16 @@ void InfoBubble::targetPoint(double& x, double& y) {
     if (auto obj = targetObj_.lock()) {
         // kept as a point too: a target that goes away leaves the tail where it last pointed
         x = obj->x(), y = obj->y();
+        // A target in another group (the adoption pen's info button on its panel) is where it
+        // stands on the screen, taken into the bubble's parent.
+        auto from = obj->parent();
+        auto ui = this->ui();
+        auto to = ui ? ui->parent() : nullptr;
+        if (from && to && from != to) {
+            const platform::Point c = from->localToContent(x, y);
+            const platform::Point p = to->contentToLocal(c.x, c.y);
+            x = p.x, y = p.y;
+        }
         args.set(Value("target"), platform::tbl({{"x", Value(x)}, {"y", Value(y)}}));
         return;
     }

@@ -88,8 +88,9 @@ public:
     // (a touch or tap listener; the name banner, tapped as a piece of the HUD) and each shown word.
     // A touchable thing over most of the screen (a scrim) takes what lies before it out of reach
     // and is no place to avoid itself. `skip` and what it holds are left out.
+    // With words false, only the things a player taps.
     static void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* skip, const platform::Bounds& screen,
-                                std::vector<platform::Bounds>& out);
+                                std::vector<platform::Bounds>& out, bool words = true);
     void recreateBoundingRect();
     void fadeIn(bool stay = false);
     void fadeOut(std::optional<double> time = std::nullopt);
@@ -110,6 +111,7 @@ private:
     void fadeTo(double time);
     void cleanup();
     void follow();
+    void startFollowing();
     // Where the tail points: an object (held weakly, it may be an ancestor) or a point.
     void targetPoint(double& x, double& y);
     std::weak_ptr<platform::Group> ui_;

@@ -3,6 +3,7 @@
 // invitation push.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "game/dialogs/app_fixture.h"
@@ -16,6 +17,8 @@
 #include "game/online/addonNestara.h"
 #include "game/widgets/button.h"
 #include "game/widgets/offLook.h"
+#include "game/widgets/infobubble.h"
+#include "game/comps/actor/zaririactor.h"
 #include "platform/value/json.h"
 #include "platform/widgets/button.h"
 #include "support/online_test_library.h"
@@ -184,6 +187,38 @@ TEST_F(PenFixture, MoneyPathsInBothCurrencies) {
         }
         app->gotoView("views.vNhood");
         run(300);
+    }
+}
+
+// A tap on each egg in turn shows its likes in a bubble whose tail points at the info button on
+// the panel below, not at the left egg: the button stands in the panel's group, the bubble in
+// the scene's.
+TEST_F(PenFixture, TheLikesBubblePointsAtTheInfoButtonWhicheverEggIsChosen) {
+    owns({1});
+    app->session.set("basketid", 1);
+    auto pen = openPen(tbl({{"eggType", "normal"}, {"cost", 100}, {"costType", "coins"}}));
+    ASSERT_TRUE(pen && pen->likes && pen->infoButton);
+    ASSERT_EQ(pen->candidates.size(), 3u);
+    auto centre = [](const platform::Bounds& b) { return platform::Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2}; };
+    for (int index : {2, 1, 3}) {
+        SCOPED_TRACE(index);
+        auto& c = pen->candidates[static_cast<size_t>(index) - 1];
+        ASSERT_TRUE(c.actor && c.actor->ui);
+        tapOn(*c.actor->ui);
+        run(300);
+        ASSERT_EQ(pen->selected, index);
+        ASSERT_TRUE(pen->likes->ui()->isVisible());
+        const auto tip = centre(pen->likes->tip->contentBounds());
+        const auto button = centre(pen->infoButton->contentBounds());
+        const auto bg = pen->likes->bg->contentBounds();
+        // The tail leaves the bubble's edge nearest the button, toward it.
+        const double toButton = std::hypot(tip.x - button.x, tip.y - button.y);
+        EXPECT_LT(toButton, std::hypot(centre(bg).x - button.x, centre(bg).y - button.y));
+        for (const auto& other : pen->candidates) {
+            const auto egg = centre(other.actor->ui->contentBounds());
+            EXPECT_LT(toButton, std::hypot(tip.x - egg.x, tip.y - egg.y)) << "the tail is nearer an egg than the info button";
+        }
+        EXPECT_GE(tip.y, bg.yMax - 1) << "the button is below the bubble";
     }
 }
 

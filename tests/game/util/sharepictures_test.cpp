@@ -5,6 +5,7 @@
 #include "game/data/items/dbmanager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/display/image.h"
 #include "game/data/models/modelEgg.h"
 #include "game/util/l10n.h"
+#include "game/widgets/infobubble.h"
 
 #include <functional>
 #include <map>
@@ -452,6 +454,60 @@ TEST_F(SharedFiles, EveryPictureIsWrittenWithWhatItShows) {
             EXPECT_LT(differs(covering, places[covered]), 0.001) << c.shown[covering].what << " covers " << c.shown[covered].what;
         answer("sent");
     }
+    util::l10n::reset();
+}
+
+// The gifts' bubble in the written file: its tail (the file against the same picture without the
+// tail) stands out of the bubble on the side of the pig wizard, not toward the picture's top-left
+// corner, where a target set after its words left it.
+TEST_F(SharedFiles, TheGiftsBubblePointsItsTailAtThePigWizard) {
+    util::l10n::load("en");
+    comps::dbmanager::instance()->load(std::vector<std::string>{"clothes"});
+    ASSERT_TRUE(sp::shareWizardGifts(platform::tbl({{"rewards", platform::arr({platform::tbl({{"item", "htpartyhat"}})})}, {"view", "v"}})));
+    auto pic = sp::lastPicture();
+    ASSERT_TRUE(pic);
+    auto host = find(pic, imageOf("art/npc/mrpeeg/zaru_wizard_bust_celebrate_still.png"));
+    auto group = find(pic, [](const platform::DisplayObjectPtr& o) { return o->isGroup() && !o->userData()["_infobubble"].isNil(); });
+    ASSERT_TRUE(host && group);
+    auto bubble = group->userData()["_infobubble"].as<widgets::InfoBubble>();
+    ASSERT_TRUE(bubble && bubble->tip && bubble->bg);
+    platform::render::Pixels without;
+    platform::Bounds bg, wizard;
+    atWrite = [&](const platform::GroupPtr& g) {
+        bg = bubble->bg->contentBounds();
+        wizard = host->contentBounds();
+        bubble->tip->setAlpha(0);
+        EXPECT_TRUE(platform::render::captureObjectPixels(*g, {}, without));
+        bubble->tip->setAlpha(1);
+    };
+    frames(30);
+    atWrite = nullptr;
+    ASSERT_EQ(saved.back(), sp::kWizardGifts);
+    const auto px = file(sp::kWizardGifts);
+    ASSERT_TRUE(!px.empty() && without.width == px.width && without.height == px.height);
+    const platform::Bounds a = areas[sp::kWizardGifts];
+    const double scale = px.width / a.width();
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            const uint8_t* p = px.at(x, y);
+            const size_t at = static_cast<size_t>(p - px.rgba.data());
+            bool differs = false;
+            for (int k = 0; k < 3; ++k) differs = differs || std::abs(int(p[k]) - int(without.rgba[at + k])) > 24;
+            if (!differs) continue;
+            sx += a.xMin + (x + 0.5) / scale, sy += a.yMin + (y + 0.5) / scale;
+            ++n;
+        }
+    ASSERT_GT(n, 20) << "no tail in the file";
+    const double tx = sx / n, ty = sy / n;
+    const double bx = (bg.xMin + bg.xMax) / 2, by = (bg.yMin + bg.yMax) / 2;
+    const double wx = (wizard.xMin + wizard.xMax) / 2, wy = (wizard.yMin + wizard.yMax) / 2;
+    EXPECT_FALSE(bg.contains(tx, ty)) << "the tail lies outside the bubble";
+    // The tail's direction from the bubble's middle is the wizard's, within 45 degrees.
+    const double cosine = ((tx - bx) * (wx - bx) + (ty - by) * (wy - by)) / (std::hypot(tx - bx, ty - by) * std::hypot(wx - bx, wy - by));
+    EXPECT_GT(cosine, std::cos(M_PI / 4)) << "tail at " << tx << ", " << ty << "; wizard at " << wx << ", " << wy;
+    answer("sent");
     util::l10n::reset();
 }
 
