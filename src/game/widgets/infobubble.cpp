@@ -443,6 +443,31 @@ void InfoBubble::updateTipPosition() {
     recreateBoundingRect();
 }
 
+void InfoBubble::drawInFront(bool front, const platform::GroupPtr& layer, const platform::GroupPtr& home) {
+    auto ui = this->ui();
+    auto to = front ? layer : home;
+    if (!ui || !to || removed_) return;
+    inFront_ = front;
+    if (ui->parent() == to) {
+        if (front) ui->toFront();
+        return;
+    }
+    auto from = ui->parent();
+    double tx, ty;
+    targetPoint(tx, ty);
+    const platform::Point at = from ? from->localToContent(ui->x(), ui->y()) : platform::Point{ui->x(), ui->y()};
+    const platform::Point target = from ? from->localToContent(tx, ty) : platform::Point{tx, ty};
+    to->insert(ui);
+    const platform::Point here = to->contentToLocal(at.x, at.y);
+    ui->setPosition(here.x, here.y);
+    if (targetObj_.expired()) {
+        const platform::Point t = to->contentToLocal(target.x, target.y);
+        args.set(Value("target"), platform::tbl({{"x", Value(t.x)}, {"y", Value(t.y)}}));
+    }
+    updateTipPosition();
+    if (front) startFollowing();
+}
+
 void InfoBubble::recreateBoundingRect() {
     if (!made_ || !made_->_boundingRect) return;
     made_->_boundingRect->removeSelf();
@@ -529,6 +554,8 @@ void InfoBubble::follow() {
         frameListener_ = 0;
         return;
     }
+    // In front of everything while it shows: what is brought forward each frame stays behind it.
+    if (inFront_ && ui->alpha() > 0 && ui->parent() && ui->parent()->child(ui->parent()->numChildren()) != ui) ui->toFront();
     double tx, ty;
     targetPoint(tx, ty);
     if (tx != lastTx_ || ty != lastTy_ || ui->x() != lastX_ || ui->y() != lastY_) updateTipPosition();

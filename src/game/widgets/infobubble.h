@@ -91,6 +91,11 @@ public:
     // With words false, only the things a player taps.
     static void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* skip, const platform::Bounds& screen,
                                 std::vector<platform::Bounds>& out, bool words = true);
+    // Moves the bubble (where it stands) into `layer` and keeps it the last drawn there every
+    // frame while `front`; with front false it goes back into `home`. A point target is kept where
+    // it is on the screen.
+    void drawInFront(bool front, const platform::GroupPtr& layer, const platform::GroupPtr& home);
+    bool inFront() const { return inFront_; }
     void recreateBoundingRect();
     void fadeIn(bool stay = false);
     void fadeOut(std::optional<double> time = std::nullopt);
@@ -120,6 +125,7 @@ private:
     platform::ListenerId frameListener_ = 0;
     double lastTx_ = 0, lastTy_ = 0, lastX_ = 0, lastY_ = 0;
     bool removed_ = false;
+    bool inFront_ = false;
 };
 
 }  // namespace widgets

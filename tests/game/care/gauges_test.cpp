@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/widgets/infobubble.h"
 #include "game/data/shell.h"
 #include "platform/core/runtime.h"
+#include "platform/display/display.h"
 
 namespace testcare {
 namespace {
@@ -296,7 +298,40 @@ TEST_F(Gauges, TheMetersTooltipStandsWithinTheScreen) {
             EXPECT_LE(part.xMax, sc.right);
         }
         EXPECT_EQ(f->infobubble->text->text, L("CARE_METER_TOOLTIP_01") + "\n\n" + L("CARE_METER_TOOLTIP_02"));
-
+        // Nothing it explains lies under it, and no control of the scene is drawn over it (the
+        // room button was drawn over its words); it lies over a control only when it is drawn in
+        // front of everything (the camera button was under its words, in sight over them).
+        struct Thing {
+            std::string what;
+            platform::Bounds box;
+            bool after;  // drawn after the bubble
+        };
+        std::vector<Thing> keepOff;
+        for (const auto& m : {f->meterMood, f->meterEnergy, f->meterHunger}) keepOff.push_back({"a meter", m->group()->contentBounds(), false});
+        const double screenArea = (sc.right - sc.left) * (sc.bottom - sc.top);
+        bool past = false;
+        std::function<void(const platform::DisplayObject&)> controls = [&](const platform::DisplayObject& o) {
+            if (&o == ui.get()) {
+                past = true;
+                return;
+            }
+            if (&o == f->group().get() || !o.isVisible() || o.alpha() <= 0.01) return;
+            // The egg the scene is played on may lie under it for the moment it shows.
+            if (o.name == "zaririactor" && !past) return;
+            const auto b = o.contentBounds();
+            if ((o.hasEventListener("touch") || o.hasEventListener("tap")) && !b.empty() && b.width() * b.height() < 0.6 * screenArea &&
+                (past || !f->infobubble->inFront()))
+                keepOff.push_back({o.name.empty() ? o.typeName() : o.name, b, past});
+            if (o.isGroup())
+                for (const auto& c : static_cast<const platform::Group&>(o).children()) controls(*c);
+        };
+        controls(*platform::display::stage());
+        for (const auto& part : {f->infobubble->bg->contentBounds(), f->infobubble->tip->contentBounds()})
+            for (const auto& k : keepOff) {
+                const double w = std::min(part.xMax, k.box.xMax) - std::max(part.xMin, k.box.xMin);
+                const double h = std::min(part.yMax, k.box.yMax) - std::max(part.yMin, k.box.yMin);
+                EXPECT_FALSE(w > 1 && h > 1) << k.what << (k.after ? " over it" : " under it") << " at " << k.box.xMin << ", " << k.box.yMin;
+            }
     }
     util::l10n::setLanguage("en");
 }

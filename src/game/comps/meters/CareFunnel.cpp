@@ -1,5 +1,6 @@
 #include "game/comps/meters/CareFunnel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,12 +172,31 @@ void CareFunnel::keepTooltipOnScreen() {
     const auto& sc = AS().screen;
     const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
     const auto area = platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin);
-    std::vector<platform::Bounds> avoid;
-    if (auto stage = disp::stage()) widgets::InfoBubble::thingsToKeepOff(*stage, g.get(), screen, avoid);
-    // Nor does it hide the meters it explains; its tail reaches the energy meter.
-    for (const auto& m : {meterMood, meterHunger})
-        if (m && m->group()) avoid.push_back(m->group()->contentBounds());
-    if (!infobubble->standClear(avoid, area, widths)) infobubble->standClear({}, area, widths);
+    // It never hides the meters it explains, nor the controls and words around them; where no
+    // such place is, it may lie over words that are not the meters', never under a control.
+    std::vector<platform::Bounds> meters, taps, all;
+    for (const auto& m : {meterMood, meterEnergy, meterHunger})
+        if (m && m->group()) meters.push_back(m->group()->contentBounds());
+    if (auto stage = disp::stage()) {
+        widgets::InfoBubble::thingsToKeepOff(*stage, g.get(), screen, all);
+        widgets::InfoBubble::thingsToKeepOff(*stage, g.get(), screen, taps, false);
+    }
+    // The egg, which stands over half the scene, is where the player plays, not a control beside
+    // the meters: the tooltip may lie over it for the moment it shows.
+    const double most = 0.4 * screen.width() * screen.height();
+    for (auto* list : {&all, &taps})
+        list->erase(std::remove_if(list->begin(), list->end(), [most](const platform::Bounds& b) { return b.width() * b.height() >= most; }),
+                    list->end());
+    all.insert(all.end(), meters.begin(), meters.end());
+    taps.insert(taps.end(), meters.begin(), meters.end());
+    // Back among the gauges first, where it is drawn when a place is clear.
+    auto stage = disp::stage();
+    infobubble->drawInFront(false, stage, g);
+    if (infobubble->standClear(all, area, widths) || infobubble->standClear(taps, area, widths)) return;
+    // Else it is drawn in front of everything while it shows, so nothing stands over its words;
+    // a tap on it closes it, and the control it lay over is there again.
+    infobubble->standClear(meters, area, widths);
+    infobubble->drawInFront(true, stage, g);
 }
 
 void CareFunnel::readyCheck() {
