@@ -349,7 +349,8 @@ Value runListeners(DisplayObject& obj, const std::unique_ptr<std::vector<std::sh
 
 Value DisplayObject::dispatchEvent(const Value& event) {
     if (!event.isTable()) return {};
-    event.set("target", Value(self()));
+    // A target the sender set stays: a cell's "remove" names the cell, not the group it goes through.
+    if (event.get("target").isNil()) event.set("target", Value(self()));
     return runListeners(*this, listeners_, event, false);
 }
 

@@ -466,6 +466,7 @@ void ScrollView::watchTouch(const Value& e) {
         if (!child || child->isRemoved()) continue;
         TablePtr c = e.table()->shallowCopy();
         c->set("phase", "cancelled");
+        c->set("target", Value(child));  // each child hears of its own touch
         child->dispatchEvent(Value(c));
     }
     if (isRemoved() || !enabled_) return;

@@ -345,6 +345,36 @@ TEST_F(Wardrobe, TheEditAndDoneButtonsAnswerTaps) {
     EXPECT_TRUE(w->bedit->isVisible());
 }
 
+// The ✕ of a worn item's cell, tapped as the player taps it: the item leaves the egg, comes back
+// to the inventory and is gone from the saved egg without anyone asking for a save.
+TEST_F(Wardrobe, ATapOnAWornItemsRemoveButtonTakesItOff) {
+    egg->data.set("visuals", platform::arr({platform::arr({"htpumpkinhat", 0, 0, 0, 1, false})}));
+    if (auto a = egg->getActor()) a->restoreVisuals();
+    ASSERT_TRUE(savedRecord("htpumpkinhat").isTable());
+    auto w = openWardrobe();
+    ASSERT_TRUE(w && w->bedit);
+    const auto e = w->bedit->localToContent(0, 0);
+    tap(e.x, e.y);
+    run(50);
+    ASSERT_TRUE(w->editmode);
+    auto hat = cell(w, "htpumpkinhat");
+    ASSERT_TRUE(hat && hat->removeButton);
+    const double before = count("htpumpkinhat");
+    const auto x = hat->removeButton->localToContent(0, 0);
+    tap(x.x, x.y);
+    run(300);
+    const auto left = ids();
+    EXPECT_EQ(std::count(left.begin(), left.end(), "htpumpkinhat"), 0) << "off the egg's list";
+    EXPECT_FALSE(cell(w, "htpumpkinhat")) << "off the worn list";
+    EXPECT_EQ(count("htpumpkinhat"), before + 1) << "back in the inventory";
+    EXPECT_EQ(removed, std::vector<std::string>{"htpumpkinhat"});
+    bool drawn = false;
+    for (const auto& p : w->actor->wornProps()) drawn = drawn || (p && p->item && p->item->id == "htpumpkinhat");
+    EXPECT_FALSE(drawn) << "off the egg's picture";
+    EXPECT_TRUE(savedEgg(false).isTable());
+    EXPECT_FALSE(savedRecord("htpumpkinhat", false).isTable()) << "the frame's end wrote it";
+}
+
 }  // namespace testcare
 
 #include "game/addons/addonDisplayEffects.h"
@@ -467,7 +497,8 @@ TEST_F(Wardrobe, AnEditHeldByTheBoxIsSavedWhenTheApplicationExits) {
     EXPECT_DOUBLE_EQ(rec[2].toNumber(), -14);
     EXPECT_DOUBLE_EQ(rec[3].toNumber(), 9);
     EXPECT_DOUBLE_EQ(rec[4].toNumber(), -10);
-    EXPECT_DOUBLE_EQ(rec[5].toNumber(), scale);
+    // A free item's record keeps its scale against the item's own.
+    EXPECT_DOUBLE_EQ(rec[5].toNumber(), scale / comps::dbmanager::instance()->getById("acbatwings", "clothes")->def["scale"].toNumber(1));
 }
 
 TEST_F(Wardrobe, AnEditItemTouchIsTakenInEditModeAndOutsideItTheHandlerGoes) {
@@ -570,7 +601,7 @@ TEST_F(WardrobeDev, ScaleAndRotateStepTheSelectedItemAndItsRecord) {
     Value rec = visualRecord("acbatwings");
     ASSERT_TRUE(rec.isTable());
     EXPECT_DOUBLE_EQ(rec[4].toNumber(), 5);
-    EXPECT_DOUBLE_EQ(rec[5].toNumber(), 0.1);
+    EXPECT_DOUBLE_EQ(rec[5].toNumber(), 0.1 / comps::dbmanager::instance()->getById("acbatwings", "clothes")->def["scale"].toNumber(1)) << "against the item's own scale";
     press(d->buttons[1]);
     EXPECT_DOUBLE_EQ(d->scale, 0.1) << "nothing outside edit mode";
     EXPECT_DOUBLE_EQ(target->xScale(), 0.1);

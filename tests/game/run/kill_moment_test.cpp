@@ -502,6 +502,43 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              s.toCare().tap(908, 52, 1500).tap(600, 150, 2500).tap(410, 410, 1500).drag(95, 110, 700, 470, 3000).tap(855, 580, 6000);
              return s;
          }},
+        // The egg wears the pumpkin hat; in the wardrobe's edit mode the ✕ of its cell is tapped,
+        // killed a second later: the hat is off the egg and back in the inventory, once, and the
+        // next start shows the egg without it and keeps the one hat.
+        {"a worn item taken off in the wardrobe",
+         [](game::Application& app) {
+             auto egg = app.manager->eggs.begin()->second;
+             app.manager->currentuser->unlockItem("htpumpkinhat");
+             if (!egg->data["visuals"].isTable()) egg->data.set("visuals", arr({}));
+             egg->data["visuals"].table()->insert(1, arr({"htpumpkinhat", 0, 0, 0, 1, false}));
+             egg->dirty = true;
+         },
+         [] {
+             Script s;
+             s.toCare().tap(908, 52, 1500).tap(600, 150, 2500).tapName("bedit", 1500).tapName("removeButton", 1500);
+             return s;
+         },
+         1000,
+         [](const std::string& dir) {
+             Script s;
+             s.toCare().tap(908, 52, 1500).tap(600, 150, 2500).look(dir + "/hat_again.json").shot(dir + "/hat_again.png");
+             return s;
+         },
+         [](const Saves& s) {
+             const auto hats = [](const Value& save) {
+                 double n = 0;
+                 const Value inv = save["user"]["inv"];
+                 for (size_t i = 1; inv.isTable() && i <= inv.length(); ++i)
+                     if (inv[static_cast<int>(i)][1].toString("") == "htpumpkinhat") n += inv[static_cast<int>(i)][3].toNumber(0);
+                 return n;
+             };
+             const auto worn = [](const Value& egg) { return platform::jsonEncode(egg["visuals"]).find("htpumpkinhat") != std::string::npos; };
+             EXPECT_FALSE(worn(s.mid["eggs"][s.id.c_str()])) << "off the egg: " << platform::jsonEncode(s.mid["eggs"][s.id.c_str()]["visuals"]);
+             EXPECT_EQ(hats(s.mid), 1) << "back in the inventory";
+             EXPECT_FALSE(worn(s.end["eggs"][s.id.c_str()])) << "still off";
+             EXPECT_EQ(hats(s.end), 1) << "and counted once";
+             EXPECT_FALSE(drawsImage(tree(s.dir + "/hat_again.json"), "hats07")) << "the egg is drawn without it";
+         }},
         // A creature in the backyard sent for a gift from its menu, killed a second after the tap,
         // a minute after it, and a second after leaving to the neighbourhood: the save holds its
         // task and the time it comes back, and the next start leaves it away.

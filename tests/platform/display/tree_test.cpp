@@ -214,6 +214,21 @@ TEST_F(Tree, CustomEventsReachEveryListenerWithTheTarget) {
     EXPECT_FALSE(r->hasEventListener("dropped"));
 }
 
+// A group that passes on a record from one of its cells: the cell stays the target.
+TEST_F(Tree, AnEventKeepsTheTargetItsSenderSet) {
+    auto g = display::newGroup();
+    auto cell = rect(g, 0, 0, 1, 1);
+    ObjectPtr seen;
+    g->addEventListener("remove", [&](const Value& e) {
+        seen = e["target"].object();
+        return Value();
+    });
+    g->dispatchEvent(tbl({{"name", "remove"}, {"target", Value(cell)}}));
+    EXPECT_EQ(seen, cell) << "the sender's target";
+    g->dispatchEvent(tbl({{"name", "remove"}}));
+    EXPECT_EQ(seen, g) << "none set: the object dispatching";
+}
+
 TEST_F(Tree, AListenerMayRemoveItsObjectDuringDispatch) {
     auto r = rect(nullptr, 0, 0, 1, 1);
     int later = 0;

@@ -202,6 +202,7 @@ TEST_F(ScrollTest, CancelsAChildThatTookTheTouchWithoutFocus) {
     });
     drag(250, 150, 250, 100, 5, false);
     EXPECT_EQ(child.phases(), (std::vector<std::string>{"began", "moved", "moved", "cancelled"}));
+    EXPECT_EQ(child.events.back()["target"].object(), r) << "the child hears of its own touch";
     EXPECT_LT(pos(), 0);
     touch(TouchPhase::Ended, 250, 100);
     EXPECT_EQ(child.count(), 4u);

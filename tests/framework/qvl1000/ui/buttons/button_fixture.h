@@ -24,6 +24,7 @@ struct Heard {
     int repeated = -1;  // -1: the event had none
     double time = 0;
     platform::Value selected;
+    platform::ObjectPtr target;  // the event's target as the listener saw it
 };
 
 class ButtonTest : public ::testing::Test {
@@ -58,6 +59,7 @@ protected:
                 h.repeated = e.get("repeated").isNumber() ? static_cast<int>(e.get("repeated").toNumber()) : -1;
                 h.time = platform::engine().clock.platformMs();
                 h.selected = e.get("selected");
+                h.target = e.get("target").object();
                 heard.push_back(h);
                 return platform::Value();
             });

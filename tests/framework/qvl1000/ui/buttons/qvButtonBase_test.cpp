@@ -40,6 +40,8 @@ TEST_F(ButtonBaseTest, PlainButtonClicksOnTouchDown) {
     EXPECT_EQ(heard[0].repeated, -1);
     EXPECT_EQ(heard[1].name, "clickend");
     EXPECT_EQ(heard[1].repeated, 0);
+    // The events go through the button's group and still name the button, as its sender set them.
+    for (const auto& h : heard) EXPECT_EQ(h.target, std::static_pointer_cast<platform::Object>(b)) << h.name;
     EXPECT_TRUE(underPhases.empty());  // consumed
 
     touch(TouchPhase::Ended, 210, 190);

@@ -44,6 +44,7 @@ TEST_F(TwoImageTest, TouchTogglesAndShowsTheMatchingPicture) {
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].selected, Value(true));
     EXPECT_EQ(heard[1].selected, Value(false));
+    for (const auto& h : heard) EXPECT_EQ(h.target, std::static_pointer_cast<Object>(b)) << "the button, not its group";
 }
 
 TEST_F(TwoImageTest, WithoutTouchDeselectOnlyCodeDeselects) {
@@ -132,6 +133,7 @@ TEST_F(TwoStateTest, PressPlaysDownAndReturnsUpAfterTheLastPress) {
     EXPECT_EQ(count("click"), 2);
     EXPECT_EQ(count("clickend"), 0);
     EXPECT_EQ(heard[0].x, 200);
+    EXPECT_EQ(heard[0].target, std::static_pointer_cast<Object>(b)) << "the button, not its group";
 }
 
 TEST_F(TwoStateTest, UpDelayAndDestroy) {
