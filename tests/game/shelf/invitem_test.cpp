@@ -193,6 +193,16 @@ TEST_F(IconTest, BadgesSelectionMeterAndClone) {
             EXPECT_LE(b.xMax, right) << name << " at " << uses;
             EXPECT_TRUE(b.xMin >= k.xMax || b.xMax <= k.xMin || b.yMin >= k.yMax || b.yMax <= k.yMin) << name << " clear of the badge";
         }
+        // Fault mended: the text and its shadow ran past the pill on both sides, so the pair read
+        // as one label drawn twice; both lie inside it.
+        const auto pill = display::findByName(i->usesIconGroup, "usesTag")->contentBounds();
+        for (const char* name : {"usesText", "usesShadow"}) {
+            auto o = display::findByName(i->usesIconGroup, name);
+            ASSERT_TRUE(o) << name;
+            const auto b = o->contentBounds();
+            EXPECT_TRUE(b.xMin >= pill.xMin && b.xMax <= pill.xMax && b.yMin >= pill.yMin - 2 && b.yMax <= pill.yMax + 2)
+                << name << " at " << uses << ": " << b.xMin << ".." << b.xMax << " in " << pill.xMin << ".." << pill.xMax;
+        }
     }
     it->def.set("uses", defUses);
     i->count(0);

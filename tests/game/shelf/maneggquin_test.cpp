@@ -193,7 +193,9 @@ TEST_F(ManeggquinTest, AnOutfitDressesTheGoldFigureAndLeavesTheTablesAsItFoundTh
                                              {"parent", Value(app->currentView->group())},
                                              {"CellWidth", 140}, {"CellHeight", 140}}));
     ASSERT_EQ(count(halved->manImg), 2u);
-    EXPECT_NEAR(halved->manImg->child(2)->xScale() / plain->manImg->child(2)->xScale(), 0.5, 1e-9);
+    const double own = clothes("acbatwings")->def["scale"].toNumber(1);
+    db()->unload("clothes");
+    EXPECT_NEAR(halved->manImg->child(2)->xScale() / plain->manImg->child(2)->xScale(), 0.5 / own, 1e-9);
     EXPECT_NEAR(halved->manImg->child(1)->xScale(), plain->manImg->child(1)->xScale(), 1e-9);
 
     // A table loaded before stays loaded after.

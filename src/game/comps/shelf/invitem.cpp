@@ -449,11 +449,19 @@ void InventoryItem::uses(std::optional<double> n) {
     double size = T::num("InvItemUsesTextSize", 24);
     double sx = tx + T::num("InvItemUsesTextShadowOffsetX"), sy = ty + T::num("InvItemUsesTextShadowOffsetY");
     auto shadow = display::newText(usesIconGroup, text, sx, sy, font, size);
+    shadow->name = "usesShadow";
     shadow->setFillColor(T::color("InvItemUsesTextShadowColor"));
     auto label = display::newText(usesIconGroup, text, sx + T::num("InvItemUsesTextOffsetX"),
                                   sy + T::num("InvItemUsesTextOffsetY"), font, size);
     label->name = "usesText";
     label->setFillColor(T::color("InvItemUsesTextColor"));
+    // The text stays inside its pill: a wider "10/10" shrinks, shadow and all.
+    const double lw = label->contentWidth(), lh = label->contentHeight();
+    if (lw > 0 && lh > 0) {
+        const double k = std::min({1.0, tag->contentWidth() * 0.8 / lw, tag->contentHeight() * 0.9 / lh});
+        shadow->setScale(k, k);
+        label->setScale(k, k);
+    }
 }
 
 void InventoryItem::count(std::optional<double> n) {
