@@ -933,6 +933,40 @@ TEST_F(Journeys, TheBackKeyTakesAFirstRunLineAwayWithItsScene) {
     }
 }
 
+// Two back keys in one frame in a first-run step, from the backyard and from the adoption screen:
+// the first enters the nursery, the second leaves it before it announced itself. The scene they
+// reach shows no line of the nursery's lesson ("Let's adopt another egg!"), neither at once nor
+// later, nor the shop-keeper.
+TEST_F(Journeys, TwoBackKeysInOneFrameLeaveNoFirstRunLineBehind) {
+    const fs::path day = script("first-day.json");
+    const Value english = dataFile("assets/data/l10n/en.json")["data"]["data"];
+    const struct {
+        const char* stop;     // the first-day screenshot of the step the keys are pressed in
+        const char* reached;  // the scene the keys lead to
+    } cases[] = {{"backyard", "vTitle"}, {"adoption", "vNhood"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const fs::path data = out / (std::string("two-back-") + c.stop);
+        fs::create_directories(data);
+        const fs::path tree = out / (std::string("two-back-") + c.stop + ".json");
+        Value steps = stepsOf(day, "", c.stop);
+        for (Value v : {platform::tbl({{"key", "escape"}}), platform::tbl({{"key", "escape"}}), platform::tbl({{"wait", 8000}}),
+                        platform::tbl({{"screenshot", std::string("first-day-two-back-from-") + c.stop + ".png"}}),
+                        platform::tbl({{"dump-tree", tree.string()}})})
+            steps.table()->append(v);
+        const fs::path file = out / (std::string("two-back-") + c.stop + "-day.json");
+        ASSERT_TRUE(platform::writeFile(file.string(), platform::jsonEncode(steps)));
+        RunResult run = runJourney(data, file, "2027-03-01T09:00:00");
+        ASSERT_EQ(run.code, 0);
+        ASSERT_FALSE(run.views.empty());
+        EXPECT_EQ(run.views.back(), c.reached);
+        const Value root = readTree(tree);
+        const std::vector<std::string> lines = shownLines(root);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), english["TUT_ZARU_ADOPT"].str()), 0) << "the nursery's line outlived it";
+        EXPECT_FALSE(shownNode(root, "zaru")) << "the shop-keeper with it";
+    }
+}
+
 // The online world from the folder the first day leaves, against the test online world: the gate,
 // the hub, the sign-up, the house browser, a friend added, a visit for a ticket (the tear, one
 // ticket fewer), the visited house with its owner's card; the lake's gift, the profile and the
