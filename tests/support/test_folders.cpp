@@ -2,8 +2,9 @@
 // side by side as separate processes; sharing the user's ~/.local/share/hatchwell let one test's
 // downloaded table show up in another's lookups, and the pictures the games took and shared piled
 // up in the machine's real ~/Pictures/hatchwell. The games a test starts inherit the same folders.
-// A process that finds something written into the real user's game folders while it ran fails, and
-// names the files.
+// A process that finds something written into the real user's game folders while it ran names the
+// files in its output; scripts/test fails the run on them (a game the user plays beside the tests
+// writes there too, so one test process cannot tell whose write it was).
 
 #include <stdlib.h>
 
@@ -84,10 +85,9 @@ struct TestFolders {
             fs::remove_all(root, ec);
         }
         if (found.empty()) return;
-        std::fprintf(stderr, "test folders: written outside this test's own folders while it ran:\n");
+        std::fprintf(stderr, "test folders: written into the user's own game folders while this test ran:\n");
         for (const std::string& f : found) std::fprintf(stderr, "  %s\n", f.c_str());
         std::fflush(stderr);
-        std::_Exit(1);
     }
 };
 
