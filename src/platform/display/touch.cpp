@@ -232,6 +232,15 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
         auto owner = finger->owner.lock();
         if (owner && owner != f && !owner->isRemoved() && isModal(*owner)) f.reset();
     }
+    // A child of a scroller, a ring or a dragged scene hands a finger that left the dead zone over.
+    if ((phase == TouchPhase::Moved || phase == TouchPhase::Ended) && !finger->handed) {
+        auto owner = finger->owner.lock();
+        auto holder = f ? f : owner;
+        if (holder && !holder->isRemoved() && !isModal(*holder)) {
+            handOver(holder, id, x, y, timeMs, *finger);
+            if (finger->handed && finger->owner.lock() != owner) f = focus(id);
+        }
+    }
     if (f) {
         d.answered = send(f);
         took = f;  // the focus holder has the touch, whatever it answers
@@ -388,6 +397,90 @@ bool TouchInput::isModal(const DisplayObject& obj) const {
     return false;
 }
 
+void TouchInput::setDragTaker(const DisplayObjectPtr& obj, bool on, double deadZone) {
+    if (!obj) return;
+    std::erase_if(dragTakers_, [&](const auto& t) {
+        auto o = t.first.lock();
+        return !o || o->isRemoved() || o == obj;
+    });
+    if (on) dragTakers_.emplace_back(obj, deadZone);
+}
+
+bool TouchInput::isDragTaker(const DisplayObject& obj) const {
+    for (const auto& [w, dz] : dragTakers_)
+        if (auto o = w.lock(); o.get() == &obj) return !o->isRemoved();
+    return false;
+}
+
+DisplayObjectPtr TouchInput::dragTakerOf(const DisplayObjectPtr& holder, double& deadZone) const {
+    if (dragTakers_.empty()) return nullptr;
+    for (DisplayObjectPtr at = holder; at; at = at->parent()) {
+        for (const auto& [w, dz] : dragTakers_)
+            if (auto o = w.lock(); o == at && !o->isRemoved()) {
+                if (at == holder) return nullptr;  // it has the finger itself
+                deadZone = dz < 0 ? tapDistance : dz;
+                return at;
+            }
+    }
+    return nullptr;
+}
+
+void TouchInput::handOver(const DisplayObjectPtr& holder, int64_t id, double x, double y, double timeMs, TouchState& finger) {
+    double deadZone = tapDistance;
+    auto taker = dragTakerOf(holder, deadZone);
+    if (!taker || finger.maxMove <= deadZone) return;
+    finger.handed = true;  // asked once: a taker that says no leaves the finger with the child
+    Value began = tbl({{"name", "touch"},
+                       {"phase", "began"},
+                       {"x", finger.xStart},
+                       {"y", finger.yStart},
+                       {"xStart", finger.xStart},
+                       {"yStart", finger.yStart},
+                       {"id", static_cast<double>(id)},
+                       {"time", timeMs},
+                       {"target", Value(taker)}});
+    if (!taker->hasEventListener("touch") || !taker->dispatchUntilHandled(began).truthy()) return;
+    auto owner = finger.owner.lock();
+    finger.owner = taker;
+    finger.passers.clear();
+    // The child lets go: its focus for this finger goes, and it hears the finger's end as cancelled.
+    auto dropFocus = [&](const DisplayObjectPtr& o) {
+        if (!o) return;
+        if (auto it = focusById_.find(id); it != focusById_.end() && it->second.lock() == o) focusById_.erase(it);
+        if (focusAll_.lock() == o) focusAll_.reset();
+    };
+    std::vector<DisplayObjectPtr> children{holder};
+    if (owner && owner != holder) children.push_back(owner);
+    for (const auto& o : children) {
+        if (!o || o == taker || o->isRemoved()) continue;
+        dropFocus(o);
+        if (!o->hasEventListener("touch")) continue;
+        Value cancelled = tbl({{"name", "touch"},
+                               {"phase", "cancelled"},
+                               {"x", x},
+                               {"y", y},
+                               {"xStart", finger.xStart},
+                               {"yStart", finger.yStart},
+                               {"id", static_cast<double>(id)},
+                               {"time", timeMs},
+                               {"target", Value(o)}});
+        o->dispatchUntilHandled(cancelled);
+    }
+}
+
+bool TouchInput::modalShown() const {
+    for (const auto& w : modals_) {
+        auto o = w.lock();
+        if (!o || o->isRemoved()) continue;
+        bool shown = true;
+        const DisplayObject* at = o.get();
+        for (; at && shown; at = at->parentRaw()) shown = at->isVisible();
+        std::vector<int> path;
+        if (shown && pathOf(*o, path)) return true;
+    }
+    return false;
+}
+
 DisplayObjectPtr TouchInput::taker() const { return deliveries_.empty() ? nullptr : deliveries_.back().taker.lock(); }
 
 bool TouchInput::deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& owner, TouchState& finger) {
@@ -431,6 +524,7 @@ void TouchInput::reset() {
     lastTaps_ = 0;
     hits_.clear();
     modals_.clear();
+    dragTakers_.clear();
     tapDistance = 10;
     tapInterval = 350;
 }

@@ -21,6 +21,11 @@
 // within tapDistance of where it began sends "tap" {numTaps, x, y, target, time} to its owner
 // alone; an owner without a tap listener drops it, it never passes on.
 //
+// A scroller, a ring or a dragged scene (setDragTaker) takes a finger that one of its descendants
+// has once the finger moves past its dead zone: the child hears "cancelled", the taker a "began" at
+// the finger's start and then the finger's moves and end; no tap follows. A touch that stays in the
+// dead zone is the child's tap.
+//
 // The runtime "touch" and "tap" listeners run after the objects for every input (target nil). One
 // that acts on a part of the screen (a bubble, a swipe, a gesture) asks isOwnPoint before it acts:
 // it acts only on input that nothing in front of it took. Builds with seam checks report an input
@@ -78,6 +83,17 @@ public:
     // nothing behind it gets them (a popup's scrim). Kept until it is removed or set off.
     void setModal(const DisplayObjectPtr& obj, bool on = true);
     bool isModal(const DisplayObject& obj) const;
+    // A modal layer stands on the screen: one in the stage's tree whose groups are all shown (its
+    // own alpha aside: a scrim may be clear).
+    bool modalShown() const;
+    // A scroller, a ring or a dragged scene: a finger that one of obj's descendants holds (owns, or
+    // holds by its focus) is handed to obj once it has moved past deadZone (tapDistance when below 0)
+    // from where it began. obj hears a "began" at the finger's start; answering true takes the
+    // finger (the child hears "cancelled", loses its focus for that finger and gets no tap), false
+    // leaves it with the child. The nearest taker above the child asks; a taker that holds the
+    // finger itself keeps it. Kept until obj is removed or set off.
+    void setDragTaker(const DisplayObjectPtr& obj, bool on = true, double deadZone = -1);
+    bool isDragTaker(const DisplayObject& obj) const;
     void reset();
 
     double tapDistance = 10;   // content units a tap may move
@@ -92,6 +108,7 @@ private:
         // What acted on its touches (an object's own listener, a runtime listener's claim), for the
         // report of a tap that another acted on.
         std::vector<std::pair<std::weak_ptr<DisplayObject>, std::string>> actors;
+        bool handed = false;  // a drag taker was asked for it (no tap after that)
     };
     std::map<int64_t, std::shared_ptr<TouchState>> touches_;
     std::map<int64_t, bool> ignored_;  // ids refused while multitouch is off
@@ -111,6 +128,12 @@ private:
     };
     std::vector<Delivery> deliveries_;
     std::vector<std::weak_ptr<DisplayObject>> modals_;
+    std::vector<std::pair<std::weak_ptr<DisplayObject>, double>> dragTakers_;  // with their dead zones
+
+    // The nearest drag taker above holder, with its dead zone; null when none or holder is one.
+    DisplayObjectPtr dragTakerOf(const DisplayObjectPtr& holder, double& deadZone) const;
+    // Hands the finger from holder to the drag taker above it once it is past the taker's dead zone.
+    void handOver(const DisplayObjectPtr& holder, int64_t id, double x, double y, double timeMs, TouchState& finger);
 
     bool deliverTap(double x, double y, double timeMs, const DisplayObjectPtr& owner, TouchState& finger);
     // Runs the runtime listeners; finger, when given, gathers what acted on its touch, or is what

@@ -11,6 +11,7 @@
 #include "game/views/nursery/vAdoption.h"
 #include "game/uiservices/egginfopanel.h"
 #include "game/widgets/egginfopanel_rules.h"
+#include "platform/display/touch.h"
 
 namespace {
 
@@ -54,6 +55,30 @@ TEST_F(ShopFixture, FirstVisitScrollsToNormalOnceLaterVisitsOpenOnIt) {
     EXPECT_TRUE(again->flow->senabled);
     for (const auto& item : again->items)
         EXPECT_EQ(item->sequence, item == again->cegg ? "exp1" : "exp2") << item->eggtype;
+}
+
+// A drag begun on the egg in front moves the line-up on by a type or more, with the real phases.
+TEST_F(ShopFixture, ADragBegunOnTheFrontEggMovesTheLineUp) {
+    auto shop = openShop();
+    ASSERT_TRUE(shop);
+    run(6500);
+    ASSERT_TRUE(shop->flow->senabled && shop->cegg);
+    const int before = shop->flow->sidx;
+    const auto box = shop->cegg->ui->contentBounds();
+    const double x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
+    auto touch = [](const char* phase, double px, double py) {
+        platform::display::TouchPhase p;
+        platform::display::touchPhaseFromName(phase, p);
+        platform::display::input().touch(p, px, py, 1);
+    };
+    touch("began", x, y);
+    for (int i = 1; i <= 10; ++i) {
+        run(16);
+        touch("moved", x - 30 * i, y);
+    }
+    touch("ended", x - 300, y);
+    run(3000);
+    EXPECT_GT(shop->flow->sidx, before) << "the line-up moved on";
 }
 
 // The panel reads the wallet each time it shows a type: coins earned while the shop is open turn

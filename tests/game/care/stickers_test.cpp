@@ -349,6 +349,44 @@ TEST_F(Stickers, SwipesTurnOnePageAtATime) {
     EXPECT_EQ(b->currentPage, last);
 }
 
+// A swipe turns the page wherever it begins: on the bare page, on a sticker still to find or on a
+// glowing one, which stays unplaced; a touch that stays inside the swipe's threshold on the glow
+// places it, and one on a sticker opens its card.
+TEST_F(Stickers, ASwipeBegunOnAStickerOrItsGlowTurnsThePageAndAShortTouchIsItsTap) {
+    const int last = vStickerbook::kPages;
+    auto& as = AS();
+    struct Case {
+        const char* what;
+        int slot;    // 0: the bare page low on the screen
+        double dx;   // how far the finger slides right
+        bool turns;
+    };
+    const Case cases[] = {
+        {"from the bare page", 0, 300, true},
+        {"from the glowing egg sticker", 1, 300, true},
+        {"from a sticker still to find", 2, 300, true},
+        {"a short slide on the glow places it", 1, 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setState("coral", "egg", 2);
+        auto b = book("coral");
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->currentPage, last);
+        const auto at = c.slot ? centre(b->pages[last].stickers[static_cast<size_t>(c.slot - 1)].sticker->group)
+                               : platform::Point{200, as.content.centerY + 250};
+        ASSERT_TRUE(c.slot != 1 || b->pages[last].stickers[0].glow) << "the egg sticker glows";
+        const double to = std::min(at.x + c.dx, as.content.right - 5);
+        touch(platform::display::TouchPhase::Began, at.x, at.y);
+        for (int i = 1; i <= 6; ++i) touch(platform::display::TouchPhase::Moved, at.x + (to - at.x) * i / 6, at.y);
+        touch(platform::display::TouchPhase::Ended, to, at.y);
+        run(800);
+        EXPECT_EQ(b->currentPage, c.turns ? last - 1 : last);
+        EXPECT_EQ(state("coral"), Value(c.turns ? 2 : 3)) << "placed only by its own short touch";
+        EXPECT_FALSE(popups::getActivePopup()) << "no card opened by a slide";
+    }
+}
+
 // The orange arrow at the corner turns the page as a swipe does, one page a tap; the last page has
 // none, and a tap while a page turns adds no second turn.
 TEST_F(Stickers, TheArrowAtTheCornerTurnsThePage) {

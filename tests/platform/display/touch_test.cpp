@@ -660,3 +660,94 @@ TEST_F(Touch, ATapActedOnByAnotherThanItsTouchIsReportedNamingBoth) {
     seams::setFaultHandler(was);
 }
 #endif
+
+// A child of a scroller, a ring or a dragged scene keeps a short touch as its tap and hands a finger
+// that leaves the dead zone to the taker: the child hears "cancelled" and no tap, the taker a began
+// at the finger's start and the rest. A taker that refuses leaves the finger with the child; one
+// that owns the finger itself keeps it; a focus the child took goes with the hand-over.
+TEST_F(Touch, AChildOfADragTakerHandsTheFingerOverPastTheDeadZone) {
+    struct Case {
+        const char* what;
+        double moveTo;       // x of the one move (from 100)
+        bool refuses;        // the taker answers its began false
+        bool childFocus;     // the child takes the focus on its began
+        bool onTaker;        // the finger lands on the taker's bare part
+        const char* seen;    // child:... taker:... (b m e c t)
+    };
+    const Case cases[] = {
+        {"a short touch is the child's tap", 105, false, false, false, "child:bmet taker:"},
+        {"inside the taker's dead zone the child keeps it, though no tap", 120, false, false, false, "child:bme taker:"},
+        {"past the dead zone the taker has it", 140, false, false, false, "child:bc taker:bme"},
+        {"a focus the child took goes with it", 140, false, true, false, "child:bc taker:bme"},
+        {"a taker that refuses leaves it to the child", 140, true, false, false, "child:bme taker:b"},
+        {"the taker's own finger stays its own", 140, false, false, true, "child: taker:bme"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        display::reset();
+        std::map<std::string, std::string> heard;
+        std::vector<Value> takerEvents;
+        auto ring = display::newGroup(nullptr);
+        rect(ring, 300, 100, 600, 200, "wall");
+        auto child = rect(ring, 100, 100, 120, 60, "child");  // the finger's slide stays on it
+        ring->name = "ring";
+        display::input().setDragTaker(ring, true, 25);
+        ring->addEventListener("touch", [&, c](const Value& e) {
+            heard["taker"] += e["phase"].str().substr(0, 1);
+            takerEvents.push_back(e);
+            return Value(!(c.refuses && e["phase"].str() == "began"));
+        });
+        child->addEventListener("touch", [&, c](const Value& e) {
+            heard["child"] += e["phase"].str().substr(0, 1);
+            if (c.childFocus && e["phase"].str() == "began") display::input().setFocus(child);
+            return Value(true);
+        });
+        child->addEventListener("tap", [&](const Value&) {
+            heard["child"] += "t";
+            return Value(true);
+        });
+        const double x0 = c.onTaker ? 400 : 100;
+        touch(TouchPhase::Began, x0, 100);
+        touch(TouchPhase::Moved, x0 + c.moveTo - 100, 100);
+        touch(TouchPhase::Ended, x0 + c.moveTo - 100, 100);
+        EXPECT_EQ("child:" + heard["child"] + " taker:" + heard["taker"], c.seen);
+        if (!c.onTaker && !takerEvents.empty()) {
+            EXPECT_EQ(takerEvents[0]["x"], Value(100)) << "the taker's began is at the finger's start";
+            EXPECT_EQ(takerEvents[0]["target"].object(), ObjectPtr(ring));
+        }
+        EXPECT_FALSE(display::input().focus(1)) << "no focus is left behind";
+    }
+}
+
+// The nearest taker above the child asks: a row that scrolls inside a scene that drags takes its
+// own rows' fingers, and a taker that is gone takes none.
+TEST_F(Touch, TheNearestDragTakerTakesTheFingerAndARemovedOneNone) {
+    auto scene = display::newGroup(nullptr);
+    auto row = display::newGroup(scene);
+    auto child = rect(row, 100, 100, 60, 60, "child");
+    rect(scene, 300, 100, 600, 200, "wall")->toBack();
+    std::string heard;
+    for (const auto& [g, name] : {std::pair{scene, "scene"}, std::pair{row, "row"}}) {
+        display::input().setDragTaker(g);
+        g->addEventListener("touch", [&heard, n = std::string(name)](const Value& e) {
+            heard += n + ":" + e["phase"].str().substr(0, 1) + " ";
+            return Value(true);
+        });
+    }
+    listen(child, "child", true);
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 130, 100);
+    touch(TouchPhase::Ended, 130, 100);
+    EXPECT_EQ(heard, "row:b row:m row:e ");
+    heard.clear();
+    row->removeSelf();
+    auto other = rect(scene, 100, 100, 60, 60, "other");
+    listen(other, "other", true);
+    display::input().setDragTaker(scene, false);
+    seen.clear();
+    touch(TouchPhase::Began, 100, 100);
+    touch(TouchPhase::Moved, 130, 100);
+    touch(TouchPhase::Ended, 130, 100);
+    EXPECT_EQ(heard, "");
+    EXPECT_EQ(seenJoined(), "other,other,other") << "set off, the scene takes no finger";
+}

@@ -31,6 +31,7 @@
 #include "game/views/viaLoad.h"
 #include "platform/core/engine.h"
 #include "platform/core/modules.h"
+#include "platform/display/touch.h"
 
 namespace game::views {
 
@@ -154,17 +155,13 @@ void vStickerbook::loadPage(int p) {
     if (page.image) page.image->setPosition(as.content.centerX, as.content.centerY);
     page.stickerui = display::newGroup(page.group);
     std::weak_ptr<vStickerbook> weak = std::static_pointer_cast<vStickerbook>(shared_from_this());
-    if (page.image)
-        page.image->addEventListener("touch", [weak](const Value& e) -> Value {
-            auto s = weak.lock();
-            return s ? s->pageTouch(e) : Value(true);
-        });
-
-    // The finger is a sticker's from its first touch: a swipe begun on one turns the page too.
-    const Value toPage = platform::fn([weak](const platform::Args& a) -> Value {
-        if (auto b = weak.lock(); b && !a.empty()) b->pageTouch(a[0]);
-        return {};
+    // The page takes its swipes, also one begun on a sticker or a glow: the sticker keeps a touch
+    // that stays inside the swipe's threshold as its tap, and a longer one is the page's.
+    page.group->addEventListener("touch", [weak](const Value& e) -> Value {
+        auto s = weak.lock();
+        return s ? s->pageTouch(e) : Value(true);
     });
+    display::input().setDragTaker(page.group, true, B("BOOK_PAGE_SWIPE_THRESHOLD", 40));
     const Value layout = layouts()[layoutOf(p)];
     const double kx = as.screen.width / as.content.width, ky = as.screen.height / as.content.height;
     bool anyCollected = false, anyMissing = false;
@@ -190,9 +187,7 @@ void vStickerbook::loadPage(int p) {
                                                               {"onRelease", platform::fn([weak, p, i](const platform::Args&) -> Value {
                                                                    if (auto b = weak.lock()) b->openInfo(p, i);
                                                                    return true;
-                                                               })},
-                                                              {"onBegan", toPage},
-                                                              {"onMoved", toPage}}));
+                                                               })}}));
         }
         if (glow) {
             auto g = comps::stickerGlow::make(glowLayer, glowLayer, x, y, s.diameter, 1.2 * s.diameter);
@@ -200,8 +195,10 @@ void vStickerbook::loadPage(int p) {
             s.glow = g.glow;
             s.glowTween = g.tween;
             if (s.glow) {
+                // Placed by a touch that ends on it: one that leaves the threshold turns the page
+                // instead (the glow hears "cancelled").
                 s.glow->addEventListener("touch", [weak, p, i](const Value& e) -> Value {
-                    if (e["phase"].toString() == "began")
+                    if (e["phase"].toString() == "ended")
                         if (auto b = weak.lock()) b->placeSticker(p, i);
                     return true;
                 });

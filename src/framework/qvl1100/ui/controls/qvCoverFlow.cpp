@@ -9,6 +9,7 @@
 #include "framework/qvl1000/ui/qv2DLayer.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "framework/utils/InputFocusManager.h"
+#include "platform/display/touch.h"
 
 namespace qvl1100 {
 
@@ -60,6 +61,8 @@ void qvCoverFlow::init(const Value& options) {
     sharewith = options.get("sharewith");
     auto self = std::static_pointer_cast<qvCoverFlow>(shared_from_this());
     touchListener_ = qvl1000::controls::listenTouch(ui, self, &qvCoverFlow::onTouch);
+    // An item that takes its own touches (a button on a card) keeps a short one; a drag is the row's.
+    platform::display::input().setDragTaker(ui, true, kDragThreshold);
     std::weak_ptr<qvCoverFlow> weak = self;
     focusWatch_.start(self, [weak] {
         auto s = weak.lock();
