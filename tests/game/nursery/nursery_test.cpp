@@ -2,6 +2,8 @@
 // that turn the ring or open the front egg, bad stored slots, the egg events, leaving mid-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "nursery_fixture.h"
 #include "game/comps/weather/BrawlCloud.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
@@ -186,6 +188,112 @@ TEST_F(NurseryTest, DraggingTurnsTheRingAfterTheDeadZoneAndAFlickCoasts) {
     // At rest with a basket at the front.
     EXPECT_LE(std::fabs(v->vx), 80);
     EXPECT_NE(v->basketidx, 0);
+}
+
+// The ring turns wherever the drag begins: on the egg in front, on the empty basket beside it or on
+// bare wall; the basket hears "cancelled" and opens nothing. A touch that stays inside the ring's
+// dead zone is the basket's tap: the egg opens.
+TEST_F(NurseryTest, ADragBegunOnABasketOrItsEggTurnsTheRingAndAShortTouchStaysItsTap) {
+    struct Case {
+        const char* what;
+        int basket;  // 0: bare wall at the top of the screen
+        double dx;   // how far the finger slides right, in steps of 10
+        bool turns;
+    };
+    const Case cases[] = {
+        {"from the egg in front", 2, 100, true},
+        {"from the empty basket beside it", 1, 100, true},
+        {"from bare wall", 0, 100, true},
+        {"a slide inside the dead zone on the egg is its tap", 2, 20, false},
+    };
+    eggIn(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+        auto v = enter();
+        ASSERT_TRUE(v);
+        run(1000);  // at rest, the egg's basket in front
+        ASSERT_EQ(v->basketidx, 2);
+        double x = 300, y = 150;
+        if (c.basket) {
+            auto* b = v->basketAt(c.basket);
+            ASSERT_TRUE(b && b->g->isVisible());
+            const auto& o = b->actor ? b->actor->ui : std::static_pointer_cast<platform::DisplayObject>(b->img);
+            const auto box = o->contentBounds();
+            x = (box.xMin + box.xMax) / 2;
+            y = (box.yMin + box.yMax) / 2;
+        }
+        const double start = v->rot;
+        touch(x, y, "began");
+        for (double d = 10; d <= c.dx; d += 10) touch(x + d, y, "moved");
+        if (c.turns) {
+            EXPECT_TRUE(v->hasfocus) << "the ring has the finger";
+            EXPECT_NEAR(v->rot, start - (c.dx - 30) / 7, 1e-9) << "re-anchored where it left the dead zone";
+        } else {
+            EXPECT_DOUBLE_EQ(v->rot, start);
+        }
+        touch(x + c.dx, y, "ended");
+        run(2500);
+        EXPECT_EQ(currentName(), c.turns ? "vNursery" : "vGame");
+        if (c.turns) {
+            EXPECT_FALSE(v->ct) << "the basket forgot the touch";
+        }
+    }
+}
+
+// At rest the ring never leaves a hidden basket (one for sale beyond the first) in front: it turns
+// on to a shown one, as a flick that ended there found it.
+TEST_F(NurseryTest, AtRestTheRingTurnsOnFromAHiddenBasketToAShownOne) {
+    eggIn(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(1000);
+    for (int hidden : {4, 5, 6}) {
+        SCOPED_TRACE(hidden);
+        ASSERT_FALSE(v->basketAt(hidden)->g->isVisible());
+        v->rot = 510 - 60 * hidden;
+        v->vx = 0;
+        v->layout();
+        run(5000);
+        ASSERT_NE(v->basketidx, 0) << "a basket in front";
+        EXPECT_TRUE(v->basketAt(v->basketidx)->g->isVisible()) << "a shown one, basket " << v->basketidx;
+    }
+}
+
+// A drag that carries the empty basket's shared-egg button through the front and on tells no
+// arrival after its leaving: the sharing hint never starts over the empty front. Resting there, it
+// is told.
+TEST_F(NurseryTest, ADragPastTheEmptyBasketTellsNoArrivalAfterItsLeaving) {
+    eggIn(2);
+    user()->data.set("totaleggs", 2);
+    if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(1000);
+    ASSERT_EQ(v->basketidx, 2);
+    ASSERT_TRUE(v->basketAt(1)->multiplayer) << "basket 1 offers a shared egg";
+    std::vector<std::string> heard;
+    std::vector<platform::ListenerId> ids;
+    for (const char* name : {"evtEmptyBedRotatedToFront", "evtEmptyBedRotatedAway"})
+        ids.push_back(platform::runtime().addEventListener(name, [&heard, name](const Value&) -> Value {
+            heard.push_back(name);
+            return {};
+        }));
+    // Basket 1 stands 60 degrees right of the front: 420 points left bring it there, 700 past it.
+    touch(700, 150, "began");
+    for (double x = 680; x >= 0; x -= 20) touch(x, 150, "moved");
+    run(200);  // held still: the delayed arrival comes due
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "evtEmptyBedRotatedToFront"), 0) << "no arrival after it left";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "evtEmptyBedRotatedAway"), 1);
+    touch(0, 150, "ended");
+    heard.clear();
+    v->rot = 510 - 60;  // resting with basket 1 in front
+    v->vx = 0;
+    v->layout();
+    run(500);
+    EXPECT_EQ(v->basketidx, 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "evtEmptyBedRotatedToFront"), 1);
+    for (auto id : ids) platform::runtime().removeEventListener(id);
 }
 
 // Fault mended: the jealous egg's tantrum after its dismissed wish asked for the nursery by a
@@ -1038,6 +1146,7 @@ TEST_F(NurseryTest, TheBackDoorLeadsStraightToTheBackyardOtherwise) {
 // not the egg (as the journeys' nursery with the golden egg has it).
 TEST_F(NurseryTest, ATapOnTheBackDoorsMiddleOpensItWithAWishingEggBeside) {
     auto egg = eggIn(1);
+    user()->unlockBasket(6);  // shown in front while basket 1 stands beside it: the ring rests so
     app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "test"}}));
     auto v = enter();
     ASSERT_TRUE(v && v->backDoor);

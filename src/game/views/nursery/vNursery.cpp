@@ -40,6 +40,7 @@
 #include "game/uiservices/navHelpers.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "platform/display/touch.h"
 
 namespace game::views {
 
@@ -272,6 +273,9 @@ void vNursery::init(const Value& options) {
             auto s = weak.lock();
             return Value(s && !s->destroyed() && s->onTouch(e));
         });
+        // A drag begun on a basket, an egg or a button of the ring turns the ring once it leaves
+        // the ring's dead zone; a shorter touch stays the basket's tap.
+        platform::display::input().setDragTaker(g, true, std::sqrt(N::kDeadZone));
     }
 
     if (!visiting) {
@@ -556,6 +560,7 @@ void vNursery::carouselStep(double seconds) {
         layout();
     } else {
         const N::Rows settle = N::rowsFrom(N::table()["settleTable"]);
+        bool nudged = false;
         for (int i = 1; i <= N::kSlots; ++i) {
             auto* b = basketAt(i);
             if (!b || !b->g->isVisible()) continue;
@@ -564,13 +569,32 @@ void vNursery::carouselStep(double seconds) {
                 rot += vx * seconds;
                 vx *= N::dampOver(seconds);
                 layout();
+                nudged = true;
                 break;
             }
         }
+        if (!nudged) turnToAShownBasket();
         for (int i = 1; i <= N::kSlots; ++i)
             if (auto* b = basketAt(i)) handOverCheck(*b);
     }
     layout();
+}
+
+// A flick can leave the ring at rest with a hidden basket (one for sale beyond the first) in front
+// and the shown ones too far off for the settling nudge: the front stood empty. The ring then
+// turns, as a tap on it would, to the shown basket nearest the front.
+void vNursery::turnToAShownBasket() {
+    Basket* nearest = nullptr;
+    for (int i = 1; i <= N::kSlots; ++i) {
+        auto* b = basketAt(i);
+        if (!b || !b->g->isVisible()) continue;
+        if (N::isFront(b->at.sx, b->at.sy)) return;
+        if (!nearest || b->at.sy > nearest->at.sy) nearest = b;
+    }
+    if (!nearest) return;
+    const N::Rows back = N::rowsFrom(N::table()["turnTableBack"]);
+    const N::Rows front = N::rowsFrom(N::table()["turnTableFront"]);
+    if (auto v = N::turnVelocity(back, front, nearest->at.sx, nearest->at.sy, true)) vx = *v;
 }
 
 bool vNursery::onStop() {

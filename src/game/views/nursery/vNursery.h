@@ -99,6 +99,8 @@ public:
     void setLastBasket(int i);
     void layout();
     bool onTouch(const platform::Value& event);
+    // At rest with no shown basket in front: turns to the nearest shown one.
+    void turnToAShownBasket();
     Basket& createBasket(int i, bool owned, bool fade, bool rented);
     void hitz(const ActorPtr& actor);
     void keepNoteClear();

@@ -220,15 +220,32 @@ void vNursery::layout() {
         for (int i : order) basketAt(i)->g->toFront();
         oldorder = order;
     }
+    // The front basket's leaving, told once (only the first kind that fits).
+    auto toldAway = [this](Basket* b) {
+        if (!b) return;
+        if (b->data) platform::runtime().dispatchEvent(tbl({{"name", "evtEggRotatedAway"}, {"egg", Value(b->data)}}));
+        else if (!b->owns && b->g->isVisible()) platform::runtime().dispatchEvent(tbl({{"name", "evtUnpurchasedBedRotatedAway"}}));
+        else if (b->multiplayer) platform::runtime().dispatchEvent(tbl({{"name", "evtEmptyBedRotatedAway"}}));
+    };
     if (front && front != basketidx) {
-        if (basketidx) hideDialog();
+        if (basketidx) {
+            // A quick drag can carry one basket out of the front and the next in between two
+            // layouts: the first one's leaving is told all the same.
+            toldAway(basketAt(basketidx));
+            hideAdoptButtons(basketidx);
+            hideDialog();
+        }
         basketidx = front;
         auto* b = basketAt(front);
         if (b->data) showEggData(b->data, front);
+        // The arrival is told 50 ms later, and only while that basket is still in front: a drag
+        // that carries it past told its leaving first, and a hint started after that pointed at
+        // the empty front for its whole length.
         if (b->actor) {
             if (!b->data && b->referralEgg && enableTutorialEvents)
-                after(50, [](vNursery&) {
-                    platform::runtime().dispatchEvent(tbl({{"name", "evtPreInviteReferralEggRotatedToFront"}}));
+                after(50, [front](vNursery& s) {
+                    if (s.basketidx == front)
+                        platform::runtime().dispatchEvent(tbl({{"name", "evtPreInviteReferralEggRotatedToFront"}}));
                 });
         } else {
             showAdoptButtons(front);
@@ -237,17 +254,13 @@ void vNursery::layout() {
                                   : (!b->owns && b->g->isVisible()) ? "evtUnpurchasedBedRotatedToFront"
                                                                     : nullptr;
                 if (evt)
-                    after(50, [evt](vNursery&) { platform::runtime().dispatchEvent(tbl({{"name", evt}})); });
+                    after(50, [evt, front](vNursery& s) {
+                        if (s.basketidx == front) platform::runtime().dispatchEvent(tbl({{"name", evt}}));
+                    });
             }
         }
     } else if (!front && basketidx) {
-        auto* b = basketAt(basketidx);
-        if (b) {
-            if (b->data) platform::runtime().dispatchEvent(tbl({{"name", "evtEggRotatedAway"}, {"egg", Value(b->data)}}));
-            else if (!b->owns && b->g->isVisible())
-                platform::runtime().dispatchEvent(tbl({{"name", "evtUnpurchasedBedRotatedAway"}}));
-            else if (b->multiplayer) platform::runtime().dispatchEvent(tbl({{"name", "evtEmptyBedRotatedAway"}}));
-        }
+        toldAway(basketAt(basketidx));
         hideAdoptButtons(basketidx);
         hideDialog();
         basketidx = 0;
@@ -272,6 +285,8 @@ bool vNursery::onTouch(const Value& e) {
     const std::string phase = e["phase"].toString();
     const double x = e["x"].toNumber();
     if (phase == "began") {
+        // The referral egg's descent holds every touch under its cover, drags too.
+        if (!descentObjects.empty()) return false;
         anchorX = e["xStart"].isNumber() ? e["xStart"].toNumber() : x;
         sr = rot;
         lastx = {rot};

@@ -53,8 +53,9 @@ bool vNursery::onBasketTouch(int index, const Value& e) {
     const auto target = e["target"].as<platform::DisplayObject>();
     const std::string phase = e["phase"].toString();
     // The frontmost basket under the finger takes the touch: a basket behind it or the back door
-    // never sees it. The ring still starts its drag from here. A part faded out (a closed bubble,
-    // the adopt buttons away from the front) is not there for the finger.
+    // never sees it. Its began stops the ring; once the finger leaves the ring's dead zone the ring
+    // takes it (the basket hears "cancelled"). A part faded out (a closed bubble, the adopt buttons
+    // away from the front) is not there for the finger.
     if (phase == "began") {
         if (!shownAt(b->g, e["x"].toNumber(), e["y"].toNumber())) return false;
         ct = b->g;
