@@ -14,6 +14,8 @@
 #include "game/backyard/backyard_fixture.h"
 #include "game/care/play_steps.h"
 #include "game/comps/actor/critter.h"
+#include "game/comps/shelf/shelfmenu.h"
+#include "game/widgets/radialmenu.h"
 #include "game/comps/shelf/rewardicon.h"
 #include "game/uiservices/pinchZoom.h"
 #include "game/views/nhood/vBackyard.h"
@@ -134,6 +136,71 @@ TEST_F(Backyard, CreaturesLoadOneAtATimeUnderTheControlLock) {
     EXPECT_FALSE(s->loadingCritters);
     EXPECT_FALSE(locked());
     EXPECT_TRUE(s->pinch->enabled);
+}
+
+// A drag begun on a creature scrolls the row and opens nothing; a short touch on it is its tap,
+// which opens its task menu.
+TEST_F(Backyard, ADragBegunOnACreatureScrollsTheRowAndATapOpensItsMenu) {
+    stock(1, {{"galaxynerdy", 1}});
+    stock(2, {});
+    auto s = enter();
+    ASSERT_TRUE(s);
+    run(3000);
+    ASSERT_FALSE(s->critters.empty());
+    const auto b = s->critters.front()->hitbox->contentBounds();
+    const platform::Point at{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    touch(platform::display::TouchPhase::Began, at.x, at.y);
+    run(50);
+    touch(platform::display::TouchPhase::Ended, at.x, at.y);
+    run(500);
+    ASSERT_TRUE(s->creatureTasksMenu) << "a tap opens the task menu";
+    s->creatureTasksMenu->close();
+    run(800);
+    ASSERT_FALSE(s->creatureTasksMenu);
+    const double x0 = s->mgui->x();
+    touch(platform::display::TouchPhase::Began, at.x, at.y);
+    for (int i = 1; i <= 10; ++i) {
+        run(16);
+        touch(platform::display::TouchPhase::Moved, at.x - 30 * i, at.y);
+    }
+    touch(platform::display::TouchPhase::Ended, at.x - 300, at.y);
+    run(1500);
+    EXPECT_LT(s->mgui->x(), x0 - 100) << "the row scrolled";
+    EXPECT_FALSE(s->creatureTasksMenu) << "no menu for a drag";
+    EXPECT_FALSE(s->selected) << "nor a pick-up";
+}
+
+// button takes its own tap (the details), and the shelf stays closed.
+TEST_F(Backyard, TheTaskMenuOpensClearOfTheShelfButton) {
+    stock(1, {{"galaxynerdy", 1}});
+    auto s = enter();
+    ASSERT_TRUE(s);
+    run(3000);
+    ASSERT_FALSE(s->critters.empty());
+    ASSERT_TRUE(app->shelf && app->shelf->hamburger);
+    const auto hb = app->shelf->hamburger->contentBounds();
+    auto crit = s->critters.front();
+    // The menu's origin where its left button (up and left, 150 out) would open on the shelf's.
+    auto parent = s->critterRadialGroup->parent();
+    const double k = parent->localToContent(1, 0).x - parent->localToContent(0, 0).x;
+    const auto p = parent->contentToLocal((hb.xMin + hb.xMax) / 2 + 106 * k, (hb.yMin + hb.yMax) / 2 + 106 * k);
+    crit->x = p.x - crit->hitbox->x();
+    crit->y = p.y - crit->hitbox->y();
+    s->openTaskMenu(crit);
+    run(800);
+    ASSERT_TRUE(s->creatureTasksMenu);
+    for (const char* id : {"creatureInfo", "creatureGift", "creatureHomeland"}) {
+        auto* it = s->creatureTasksMenu->item(id);
+        ASSERT_TRUE(it && it->object) << id;
+        const auto b = it->object->contentBounds();
+        EXPECT_FALSE(b.xMin < hb.xMax && b.xMax > hb.xMin && b.yMin < hb.yMax && b.yMax > hb.yMin) << id << " under the shelf's button";
+    }
+    const auto info = s->creatureTasksMenu->item("creatureInfo")->object->contentBounds();
+    tap((info.xMin + info.xMax) / 2, (info.yMin + info.yMax) / 2);
+    run(100);
+    EXPECT_EQ(app->shelf->state, "closed") << "the shelf stays shut";
+    run(3000);
+    EXPECT_EQ(app->getCurrentView()->name, "vCreatureInfo") << "the details opened";
 }
 
 TEST_F(Backyard, TheControlLockIsReleasedWhenTheSceneGoesMidLoad) {

@@ -144,6 +144,7 @@ public:
     bool onSelectedMove(const platform::Value& event);
     void clearTouchedCrit();
     void openTaskMenu(const comps::critterPtr& crit);
+    void keepTaskMenuClear();
     void creatureGift(const comps::critterPtr& crit);
     void showTaskBubble(const comps::critterPtr& crit);
     void addReward(const comps::critterPtr& crit, bool skipSort = false);

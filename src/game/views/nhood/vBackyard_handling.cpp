@@ -15,6 +15,7 @@
 #include "game/comps/hud/coinDisplay.h"
 #include "game/comps/actor/critterBubble.h"
 #include "game/comps/shelf/rewardicon.h"
+#include "game/comps/shelf/shelfmenu.h"
 #include "game/data/tuning/balancing.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/models/modelSession.h"
@@ -390,7 +391,40 @@ void vBackyard::openTaskMenu(const comps::critterPtr& crit) {
     critterRadialGroup->setPosition(crit->x + crit->hitbox->x(), crit->y + crit->hitbox->y());
     critterRadialGroup->insert(creatureTasksMenu->group);
     critterRadialGroup->toFront();
+    keepTaskMenuClear();
     creatureTasksMenu->open();
+}
+
+// The shelf menu's button is drawn over the row: a task button opened under it would lose its taps
+// to the shelf, so the menu's origin moves down until every opened button is clear of it.
+void vBackyard::keepTaskMenuClear() {
+    auto app = game::context();
+    auto menu = creatureTasksMenu;
+    auto parent = critterRadialGroup ? critterRadialGroup->parent() : nullptr;
+    if (!app || !app->shelf || !app->shelf->hamburger || !menu || !menu->group || !parent) return;
+    const platform::DisplayObjectPtr btn = app->shelf->hamburger;
+    if (!btn->isVisible() || !app->shelf->isVisible() || !app->shelf->button->isVisible()) return;
+    const platform::Bounds shelfBox = btn->contentBounds();
+    if (shelfBox.empty()) return;
+    constexpr double kGap = 6;
+    double down = 0;
+    for (const auto& it : menu->items) {
+        if (!it.object) continue;
+        auto [x, y] = widgets::radialmenu::slotPosition(menu->startAngle, menu->endAngle, menu->maxChildIndex, it.index, menu->radius);
+        const auto at = menu->group->localToContent(x, y);
+        // Its box where it opens: the folded box moved by the way from its place to its slot.
+        const auto from = it.object->localToContent(0, 0);
+        const double dx = at.x - from.x, dy = at.y - from.y;
+        platform::Bounds b = it.object->contentBounds();
+        b = platform::Bounds::box(b.xMin + dx, b.yMin + dy, b.xMax + dx, b.yMax + dy);
+        const bool meets = b.xMin < shelfBox.xMax + kGap && b.xMax > shelfBox.xMin - kGap && b.yMin < shelfBox.yMax + kGap &&
+                           b.yMax > shelfBox.yMin - kGap;
+        if (meets) down = std::max(down, shelfBox.yMax + kGap - b.yMin);
+    }
+    if (down <= 0) return;
+    const auto here = critterRadialGroup->localToContent(0, 0);
+    const auto moved = parent->contentToLocal(here.x, here.y + down);
+    critterRadialGroup->setPosition(moved.x, moved.y);
 }
 
 void vBackyard::creatureGift(const comps::critterPtr& crit) {
