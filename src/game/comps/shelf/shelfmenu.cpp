@@ -527,9 +527,12 @@ void ShelfMenu::build(const Value& options) {
     if (retract && !options["enableRetractButton"].truthy()) retract->setVisible(false);
 
     // The shelf lies above the modal layer: it steps aside while a popup or dialog is up, so it
-    // never covers their buttons.
+    // never covers their buttons; also one opened outside the stack (the shared egg's report
+    // card), known by its modal scrim.
     listeners_.push_back(platform::runtime().addEventListener("enterFrame", [weak](const Value&) -> Value {
-        if (auto s = weak.lock(); s && s->body_) s->body_->setVisible(!popups::getActivePopup() && !addons::addonDialog::topDialog());
+        if (auto s = weak.lock(); s && s->body_)
+            s->body_->setVisible(!popups::getActivePopup() && !addons::addonDialog::topDialog() &&
+                                 !platform::display::input().modalShown());
         return {};
     }));
 
