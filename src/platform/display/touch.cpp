@@ -472,9 +472,9 @@ bool TouchInput::modalShown() const {
     for (const auto& w : modals_) {
         auto o = w.lock();
         if (!o || o->isRemoved()) continue;
-        bool shown = true;
-        const DisplayObject* at = o.get();
-        for (; at && shown; at = at->parentRaw()) shown = at->isVisible();
+        // It holds input as the hit test has it: shown, or a hidden hit area, in shown groups.
+        bool shown = o->isVisible() || o->isHitTestable();
+        for (const DisplayObject* at = o->parentRaw(); at && shown; at = at->parentRaw()) shown = at->isVisible();
         std::vector<int> path;
         if (shown && pathOf(*o, path)) return true;
     }

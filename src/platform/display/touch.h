@@ -83,8 +83,8 @@ public:
     // nothing behind it gets them (a popup's scrim). Kept until it is removed or set off.
     void setModal(const DisplayObjectPtr& obj, bool on = true);
     bool isModal(const DisplayObject& obj) const;
-    // A modal layer stands on the screen: one in the stage's tree whose groups are all shown (its
-    // own alpha aside: a scrim may be clear).
+    // A modal layer stands on the screen: one in the stage's tree, shown or a hidden hit area,
+    // whose groups are all shown (alpha aside: a scrim may be clear).
     bool modalShown() const;
     // A scroller, a ring or a dragged scene: a finger that one of obj's descendants holds (owns, or
     // holds by its focus) is handed to obj once it has moved past deadZone (tapDistance when below 0)

@@ -12,6 +12,7 @@
 #include "game/data/store/storedata.h"
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogBase.h"
+#include "game/comps/dialogs/dialogEggActivityFeed.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonEnvEffects.h"
 #include "game/comps/actor/NestaraUserOverlay.h"
@@ -294,6 +295,34 @@ TEST_F(NurseryTest, ADragPastTheEmptyBasketTellsNoArrivalAfterItsLeaving) {
     EXPECT_EQ(v->basketidx, 1);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "evtEmptyBedRotatedToFront"), 1);
     for (auto id : ids) platform::runtime().removeEventListener(id);
+}
+
+// With the shared egg's report card open (it opens outside the dialog stack), the shelf menu's
+// button steps aside: a tap where it stood reaches the card's backdrop, not the shelf; with the
+// card closed the button is back and opens the shelf.
+TEST_F(NurseryTest, TheShelfButtonStepsAsideForTheSharedEggsReportCard) {
+    auto egg = eggIn(2);
+    egg->data.set("isMultiplayer", true);
+    egg->data.set("MultiplayerCreator", "Rosa");
+    egg->data.set("currentOwner", "Rosa");
+    egg->data.set("MultiEggFeed", platform::arr({}));
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(1000);
+    ASSERT_TRUE(app->shelf && app->shelf->hamburger);
+    const auto hb = app->shelf->hamburger->contentBounds();
+    const double x = (hb.xMin + hb.xMax) / 2, y = (hb.yMin + hb.yMax) / 2;
+    auto card = comps::dialogEggActivityFeed::open(egg);
+    ASSERT_TRUE(card && card->built);
+    run(600);
+    tap(x, y);
+    run(600);
+    EXPECT_EQ(app->shelf->state, "closed") << "no shelf over the card (the tap is the card's backdrop's)";
+    if (!card->destroyed()) card->closeReport();
+    run(1000);
+    tap(x, y);
+    run(600);
+    EXPECT_NE(app->shelf->state, "closed") << "the button is back and opens the shelf";
 }
 
 // Fault mended: the jealous egg's tantrum after its dismissed wish asked for the nursery by a
