@@ -2,6 +2,7 @@
 #include "platform/native/textfield.h"
 #include "platform/app/headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <csignal>
@@ -38,6 +39,11 @@ std::function<bool(const std::string&)>& onTextInput() {
 
 std::function<bool(const std::string&, std::string*)>& captureScreenshot() {
     static std::function<bool(const std::string&, std::string*)> f;
+    return f;
+}
+
+std::function<bool(std::string*)>& drawScreenFrame() {
+    static std::function<bool(std::string*)> f;
     return f;
 }
 
@@ -90,6 +96,13 @@ void Headless::frame() {
     const bool waiting = net::http().pacedPending() > 0;
     engine().stepFrame();
     app::noteProgress(++framesRun_, stepAt_);
+    if (watchFrames_ && drawScreenFrame()) {
+        std::string why;
+        const bool drew = drawScreenFrame()(&why);
+        const double now = nowMs();
+        drawn_.push_back({now, drew, drew ? std::move(why) : std::string()});
+        while (!drawn_.empty() && drawn_.front().atMs < now - 10000) drawn_.pop_front();
+    }
     if (waiting) std::this_thread::sleep_until(started + std::chrono::duration<double, std::milli>(engine().frames.frameMs()));
 }
 
@@ -192,6 +205,29 @@ bool Headless::system(const std::string& type) {
     else if (type == "exit") engine().exit();
     else return false;
     return true;
+}
+
+Headless::DrawnFrames Headless::drawnFrames(double ms) const {
+    DrawnFrames d;
+    const double from = nowMs() - ms;
+    for (const Drawn& f : drawn_) {
+        if (f.atMs <= from + 1e-6) continue;
+        ++d.frames;
+        if (!f.drew) continue;
+        ++d.drawn;
+        auto it = std::find_if(d.reasons.begin(), d.reasons.end(), [&](const auto& r) { return r.first == f.why; });
+        if (it == d.reasons.end()) d.reasons.emplace_back(f.why, 1);
+        else ++it->second;
+    }
+    return d;
+}
+
+void Headless::reportDrawnFrames(const std::string& before) const {
+    if (!watchFrames_ || !(reportDrawnMs_ > 0)) return;
+    const DrawnFrames d = drawnFrames(reportDrawnMs_);
+    std::string why;
+    for (const auto& [r, n] : d.reasons) why += (why.empty() ? ": " : "; ") + r + " (x" + std::to_string(n) + ")";
+    std::fprintf(stderr, "hatchwell: drawn frames before %s: %d of %d%s\n", before.c_str(), d.drawn, d.frames, why.c_str());
 }
 
 Value Headless::tree() const { return display::describeTree(*display::stage()); }
@@ -504,6 +540,7 @@ bool Headless::runStep(size_t i, const Value& step, std::string* err, int* fault
             return false;
         }
     } else if (action == "dump-tree") {
+        reportDrawnFrames(v.str());
         if (!dumpTree(resolveIn(scriptFolder_, v.str()), &e)) {
             if (err) *err = stepName(i, step) + ": " + e;
             if (fault) *fault = 1;
@@ -628,6 +665,11 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
         if (end && *end == '\0' && std::isfinite(start)) h.setWallClock(start), wallGiven = true;
     }
     if (const char* t = std::getenv(kNetworkTimeVariable); t && std::string(t) == "real") h.setNetworkTime(testing::NetworkTime::Paced);
+    if (const char* d = std::getenv(kDrawnFramesVariable); d && *d) {
+        char* end = nullptr;
+        const double ms = std::strtod(d, &end);
+        if (end && *end == '\0' && std::isfinite(ms) && ms > 0) h.watchFrames(true, ms);
+    }
     if (const char* b = std::getenv(kSettleBoundVariable); b && *b) {
         char* end = nullptr;
         const double ms = std::strtod(b, &end);
@@ -717,6 +759,7 @@ int runHeadless(const CommandLine& cl, const std::function<void()>& startGame) {
         }
     }
     if (!scriptFailed && !cl.dumpTree.empty()) {
+        h.reportDrawnFrames(cl.dumpTree);
         std::string e;
         if (!h.dumpTree(cl.dumpTree, &e)) {
             std::fprintf(stderr, "hatchwell: %s\n", e.c_str());

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/cli.h"
 #include "platform/display/touch.h"
@@ -25,6 +28,9 @@ std::function<void(double x, double y, double z, bool shake)>& onAccelerometer()
 std::function<bool(const std::string& text)>& onTextInput();
 // The renderer draws the screen into a PNG file; false (and *err) on failure.
 std::function<bool(const std::string& path, std::string* err)>& captureScreenshot();
+// The renderer draws the screen as the window does each frame, only when its picture changed;
+// true when it drew, with *why (what changed first: the object and how). Empty without it.
+std::function<bool(std::string* why)>& drawScreenFrame();
 // Called after each script step has run (its 1-based index and the step), so a test can look at
 // the game at a stop on the way; empty by default.
 std::function<void(size_t index, const Value& step)>& afterScriptStep();
@@ -118,6 +124,21 @@ public:
     void setScriptFolder(std::string folder) { scriptFolder_ = std::move(folder); }
     static std::string resolveIn(const std::string& folder, const std::string& path);
 
+    // Draws the screen after every frame as the window would (drawScreenFrame), keeping which
+    // frames drew and why: a screen where nothing moves draws none. With reportMs above 0, each
+    // tree dump writes the frames of the last reportMs to stderr (kDrawnFramesVariable's line).
+    void watchFrames(bool on, double reportMs = 0) {
+        watchFrames_ = on;
+        reportDrawnMs_ = reportMs;
+    }
+    void reportDrawnFrames(const std::string& before) const;
+    struct DrawnFrames {
+        int frames = 0, drawn = 0;
+        std::vector<std::pair<std::string, int>> reasons;  // why they drew, in order first seen, with how often
+    };
+    // The frames of the last ms of the virtual clock.
+    DrawnFrames drawnFrames(double ms) const;
+
 private:
     void frame();
     bool tapMiddle(const DisplayObjectPtr& o);
@@ -128,6 +149,14 @@ private:
     std::string scriptFolder_;
     double lastTilt_[3] = {0, 0, 0};
     double lastReadingMs_ = -1;
+    bool watchFrames_ = false;
+    double reportDrawnMs_ = 0;
+    struct Drawn {
+        double atMs;
+        bool drew;
+        std::string why;
+    };
+    std::deque<Drawn> drawn_;  // the watched frames of the last few seconds
 };
 
 }  // namespace platform::testing
@@ -151,6 +180,10 @@ constexpr const char* kNetworkTimeVariable = "HW_NETWORK_TIME";
 // 0; Headless::kSettleBoundMs without it): a test whose server holds an answer on purpose need not
 // wait ten seconds of real time for it.
 constexpr const char* kSettleBoundVariable = "HW_NETWORK_SETTLE_MS";
+// The process environment variable that makes a headless run draw every frame as the window does
+// (Headless::watchFrames) and report at each tree dump how many of the frames of the last so many
+// milliseconds (its value) drew and why: "hatchwell: drawn frames before NAME: D of N: WHY (xK); ...".
+constexpr const char* kDrawnFramesVariable = "HW_DRAWN_FRAMES";
 
 // A whole headless run from the command line: start, script, frames or seconds, screenshot and
 // tree dump at exit. startGame (may be empty) runs right after the engine starts. Messages go to

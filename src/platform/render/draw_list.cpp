@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/log.h"
 
@@ -26,6 +27,13 @@ Affine Affine::rotation(double degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
+namespace {
+// Vertices alike to the bit: a value that is not a number (a game's 0/0) is the same picture
+// when it comes again, where == would call it changed every frame.
+static_assert(sizeof(Vertex) == 10 * sizeof(float), "Vertex is compared by its bytes");
+bool sameVertices(const Vertex* a, const Vertex* b, size_t n) { return n == 0 || std::memcmp(a, b, n * sizeof(Vertex)) == 0; }
+}  // namespace
+
 bool sameItem(const DrawItem& a, const DrawItem& b) {
     if (a.texture != b.texture || a.blend != b.blend || a.ownBox != b.ownBox || a.magNearest != b.magNearest ||
         a.clipped != b.clipped || a.maskCount != b.maskCount)
@@ -33,7 +41,8 @@ bool sameItem(const DrawItem& a, const DrawItem& b) {
     if (a.clipped && !(a.clip == b.clip)) return false;
     if (!std::equal(a.masks.begin(), a.masks.begin() + a.maskCount, b.masks.begin())) return false;
     if (a.effect != b.effect && (!a.effect || !b.effect || !(*a.effect == *b.effect))) return false;
-    return a.quad == b.quad && a.vertices == b.vertices && a.indices == b.indices;
+    return sameVertices(a.quad.data(), b.quad.data(), a.quad.size()) && a.vertices.size() == b.vertices.size() &&
+           sameVertices(a.vertices.data(), b.vertices.data(), a.vertices.size()) && a.indices == b.indices;
 }
 
 bool sameList(const DrawList& a, const DrawList& b) {

@@ -389,7 +389,7 @@ bool Renderer::updateTexture(TextureId id, const Pixels& pixels) {
     t.height = p.height;
     t.bytes = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
     t.opaque = opaquePixels(p.rgba.data(), p.rgba.size());
-    impl_->contentVersion++;
+    impl_->pixelsChanged(id, "updated");
     return true;
 }
 
@@ -624,7 +624,23 @@ std::string Renderer::rendererName() const {
 void Renderer::setBatching(bool on) { impl_->batching = on; }
 void Renderer::setShortcuts(bool on) { impl_->shortcuts = on; }
 unsigned Renderer::contentVersion() const { return impl_->contentVersion; }
+
+void Renderer::Impl::pixelsChanged(TextureId id, const char* how) {
+    ++contentVersion;
+    if (auto it = textures.find(id); it != textures.end()) {
+        Texture* t = &it->second;
+        t->changed = contentVersion;
+        t->change = how;
+    }
+}
+
+unsigned Renderer::pixelsChangedAt(TextureId id, const char** how) const {
+    const Texture* t = impl_->texture(id);
+    if (how) *how = t ? t->change : "";
+    return t ? t->changed : 0;
+}
 const FrameStats& Renderer::stats() const { return impl_->stats; }
+const std::vector<uint8_t>& Renderer::coveredItems() const { return impl_->hidden; }
 
 // ---- drawing ----
 
@@ -707,7 +723,7 @@ void Renderer::render(const DrawList& list, const Frame& frame) {
     }
     if (frame.width <= 0 || frame.height <= 0) return;
     im.uploadDirtyPages();
-    if (offscreen) im.contentVersion++;  // the target's texture changes
+    if (offscreen) im.pixelsChanged(im.targets.find(frame.target)->second.texture, "drawn into");
 
     const Viewport vp = viewportOf(frame);
     im.findHidden(list, frame, vp);

@@ -6,8 +6,10 @@
 // window's); GL stays inside the .cpp files. See docs/render.md.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/image_io.h"
@@ -100,6 +102,9 @@ public:
     // Draws the list into the frame's target.
     void render(const DrawList& list, const Frame& frame);
     const FrameStats& stats() const;
+    // By item of the list last drawn: 1 where the item lay wholly under an opaque picture drawn
+    // later (not drawn); all 0 without the shortcuts.
+    const std::vector<uint8_t>& coveredItems() const;
     void setBatching(bool on);  // off: one draw call per item (for measuring)
     // Off: every item is drawn, each through the general shader, even those wholly under an
     // opaque picture (to compare the pictures the shortcuts give).
@@ -107,6 +112,9 @@ public:
     // Changes whenever a texture's pixels change while its id stays (updates, drawing into a
     // target): a list drawn again with the same ids then shows something new.
     unsigned contentVersion() const;
+    // The contentVersion at which texture id's pixels last changed under its id (0: never, or no
+    // such texture), and how (*how: "updated", "drawn into", "glyphs added").
+    unsigned pixelsChangedAt(TextureId id, const char** how = nullptr) const;
 
     // Appends one item per glyph (all from the glyph atlases, so they batch); returns the layout.
     text::Layout appendText(DrawList& list, const TextDraw& t);

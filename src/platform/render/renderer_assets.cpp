@@ -245,7 +245,7 @@ void Renderer::Impl::uploadDirtyPages() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPageSize, kPageSize, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                         p.pixels.data());
         p.dirty = false;
-        contentVersion++;
+        pixelsChanged(p.texture, "glyphs added");
     }
 }
 

@@ -29,6 +29,8 @@ struct Texture {
     bool smooth = true;
     bool magNearest = false;  // the magnification filter now set on it
     bool opaque = false;      // every pixel fully opaque (what it covers need not be drawn)
+    unsigned changed = 0;     // contentVersion when its pixels last changed under this id (0: never)
+    const char* change = "";  // how: "updated", "drawn into", "glyphs added"
 };
 
 struct Program {
@@ -97,6 +99,8 @@ struct Renderer::Impl {
     Program* plainProgram = nullptr;  // texture times colour: no effect, mask or projective corners
     bool shortcuts = true;
     unsigned contentVersion = 0;  // bumped when a texture's pixels change under the same id
+    // Marks t's pixels changed (its id stays): a list that draws it again shows something new.
+    void pixelsChanged(TextureId t, const char* how);
     unsigned programsVersion = 0;
     GLuint vbo = 0, ibo = 0;
     bool batching = true;

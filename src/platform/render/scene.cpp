@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/display/content.h"
 #include "platform/display/defaults.h"
@@ -204,6 +207,12 @@ struct SceneDrawer::Impl {
     Frame shownFrame;
     unsigned shownVersion = 0;
     bool shownAny = false;
+    // The object each item of the screen's list came from (filled by drawScreen's walk alone), and
+    // why drawScreen last drew.
+    std::vector<const DisplayObject*> owners;
+    std::vector<uint8_t> shownCovered;  // the renderer's covered items of the list shown
+    bool tracking = false;
+    std::string drawReason;
     TextureId white = 0;
     struct Uploaded {
         TextureId texture = 0;
@@ -422,8 +431,12 @@ struct SceneDrawer::Impl {
             DrawItem item = makeQuad(textured ? src.texture : 0, corners, textured ? src.uv : UvRect{}, paint.color);
             item.magNearest = textured && src.nearest;
             const Bounds& ob = own && !own->empty() ? *own : box;
-            setOwnBox(item, {static_cast<float>((box.xMin - ob.xMin) / ob.width()), static_cast<float>((box.yMin - ob.yMin) / ob.height()),
-                             static_cast<float>((box.xMax - ob.xMin) / ob.width()), static_cast<float>((box.yMax - ob.yMin) / ob.height())});
+            // A box of no width or height (a text box's frame before its text) has its own place at
+            // 0: 0/0 gave NaN, and an item holding NaN never equals itself, so its screen was drawn
+            // again every frame.
+            const auto at = [](double v, double from, double span) { return static_cast<float>(span > 0 ? (v - from) / span : 0); };
+            setOwnBox(item, {at(box.xMin, ob.xMin, ob.width()), at(box.yMin, ob.yMin, ob.height()), at(box.xMax, ob.xMin, ob.width()),
+                             at(box.yMax, ob.yMin, ob.height())});
             if (paint.gradient) {
                 // Each corner takes the gradient's colour at its place on the undistorted box.
                 double tmin = 1e300, tmax = -1e300, t[4];
@@ -672,7 +685,13 @@ struct SceneDrawer::Impl {
             case DisplayType::Line: line(out, static_cast<const LineObject&>(o), st); break;
             default: break;
         }
+        if (tracking && &out == &list) owners.resize(out.size(), &o);
     }
+
+    // What differs between the list shown and the one walked now, by the object it comes from.
+    std::string listChange() const;
+    // A texture the list draws whose pixels changed since it was shown, by the object drawing it.
+    std::string textureChange() const;
 };
 
 SceneDrawer::SceneDrawer(Renderer& renderer) : impl_(std::make_unique<Impl>(renderer)) {}
@@ -704,14 +723,104 @@ bool sameFrame(const Frame& a, const Frame& b) {
 }
 }  // namespace
 
+namespace {
+// "vMailbox/list/row3/subject": the names (or kinds) of o and the groups above it, up to the stage.
+std::string describe(const DisplayObject* o) {
+    if (!o) return "nothing drawn";
+    std::vector<std::string> parts;
+    for (const DisplayObject* at = o; at && at->type() != DisplayType::Stage; at = at->parentRaw())
+        parts.push_back(at->name.empty() ? at->typeName() : at->name);
+    std::string s;
+    for (size_t i = parts.size(); i-- > 0;) s += parts[i] + (i ? "/" : "");
+    return s.empty() ? "the stage" : s;
+}
+
+// How far two items lie apart: the largest move of a corner (content units) and of a colour
+// channel (0..1); what else differs is named.
+std::string itemChange(const DrawItem& a, const DrawItem& b) {
+    if (a.texture != b.texture) return "another picture";
+    if (a.isMesh() != b.isMesh() || a.vertices.size() != b.vertices.size() || a.indices != b.indices) return "another shape";
+    double moved = 0, tinted = 0, uv = 0;
+    const auto compare = [&](const Vertex& p, const Vertex& q) {
+        moved = std::max({moved, std::fabs(double(p.x) - q.x), std::fabs(double(p.y) - q.y)});
+        uv = std::max({uv, std::fabs(double(p.u) - q.u), std::fabs(double(p.v) - q.v), std::fabs(double(p.bx) - q.bx),
+                       std::fabs(double(p.by) - q.by)});
+        tinted = std::max({tinted, std::fabs(double(p.color.r) - q.color.r), std::fabs(double(p.color.g) - q.color.g),
+                           std::fabs(double(p.color.b) - q.color.b), std::fabs(double(p.color.a) - q.color.a)});
+    };
+    if (a.isMesh())
+        for (size_t i = 0; i < a.vertices.size(); ++i) compare(a.vertices[i], b.vertices[i]);
+    else
+        for (size_t i = 0; i < 4; ++i) compare(a.quad[i], b.quad[i]);
+    char buf[160];
+    std::string s;
+    if (moved > 0) std::snprintf(buf, sizeof buf, "moved %.3g", moved), s += buf;
+    if (tinted > 0) std::snprintf(buf, sizeof buf, "%scolour %.3g", s.empty() ? "" : ", ", tinted), s += buf;
+    if (uv > 0) std::snprintf(buf, sizeof buf, "%sframe %.3g", s.empty() ? "" : ", ", uv), s += buf;
+    if (a.blend != b.blend || a.ownBox != b.ownBox || a.magNearest != b.magNearest) s += s.empty() ? "drawn otherwise" : ", drawn otherwise";
+    if (a.clipped != b.clipped || (a.clipped && !(a.clip == b.clip))) s += s.empty() ? "clipped otherwise" : ", clipped otherwise";
+    if (a.maskCount != b.maskCount || !std::equal(a.masks.begin(), a.masks.begin() + a.maskCount, b.masks.begin()))
+        s += s.empty() ? "masked otherwise" : ", masked otherwise";
+    if (a.effect != b.effect && (!a.effect || !b.effect || !(*a.effect == *b.effect)))
+        s += s.empty() ? "effect changed" : ", effect changed";
+    return s.empty() ? "changed" : s;
+}
+}  // namespace
+
+std::string SceneDrawer::Impl::listChange() const {
+    const size_t n = std::min(shown.size(), list.size());
+    // The first change that shows; a change wholly under an opaque picture (in both pictures)
+    // is named only when nothing else changed.
+    const std::vector<uint8_t>& covered = renderer.coveredItems();
+    const auto under = [&](size_t i) { return i < covered.size() && covered[i] && i < shownCovered.size() && shownCovered[i]; };
+    size_t hidden = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (sameItem(shown[i], list[i])) continue;
+        if (!under(i)) return describe(owners[i]) + ": " + itemChange(shown[i], list[i]);
+        if (hidden == n) hidden = i;
+    }
+    if (list.size() > shown.size()) return describe(owners[n]) + ": shown";
+    if (list.size() == shown.size() && hidden < n)
+        return describe(owners[hidden]) + ": " + itemChange(shown[hidden], list[hidden]) + " under an opaque picture";
+    return std::to_string(shown.size() - n) + " pictures after " + describe(n ? owners[n - 1] : nullptr) + " gone";
+}
+
+std::string SceneDrawer::Impl::textureChange() const {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& it = list[i];
+        for (int m = -1; m < it.maskCount; ++m) {
+            const TextureId t = m < 0 ? it.texture : it.masks[static_cast<size_t>(m)].texture;
+            const char* how = "";
+            if (t && renderer.pixelsChangedAt(t, &how) > shownVersion)
+                return describe(owners[i]) + ": its " + (m < 0 ? "picture " : "mask ") + how;
+        }
+    }
+    return {};
+}
+
 bool SceneDrawer::drawScreen(const DisplayObject& root, const Frame& frame, bool force) {
     Impl& im = *impl_;
     im.list.clear();
+    im.owners.clear();
+    im.tracking = true;
     append(root, im.list);
-    if (!force && im.shownAny && im.shownVersion == im.renderer.contentVersion() && sameFrame(im.shownFrame, frame) &&
-        sameList(im.shown, im.list))
+    im.tracking = false;
+    std::string why;
+    bool listChanged = false;
+    if (force) why = "drawn again on request";
+    else if (!im.shownAny) why = "the first frame";
+    else if (!sameFrame(im.shownFrame, frame)) why = "the frame changed (its size or the background colour)";
+    else if (!sameList(im.shown, im.list)) listChanged = true;
+    // Pixels changed under a texture this list draws; a change to one it does not draw shows nothing.
+    else if (im.shownVersion != im.renderer.contentVersion()) why = im.textureChange();
+    if (why.empty() && !listChanged) {
+        im.shownVersion = im.renderer.contentVersion();
         return false;
+    }
     im.renderer.render(im.list, frame);
+    // Named after the drawing, which knows what lay under opaque pictures.
+    im.drawReason = listChanged ? im.listChange() : std::move(why);
+    im.shownCovered = im.renderer.coveredItems();
     im.shown = im.list;
     im.shownFrame = frame;
     im.shownVersion = im.renderer.contentVersion();
@@ -737,6 +846,7 @@ FrameCost& frameCost() {
 }
 
 const DrawList& SceneDrawer::lastList() const { return impl_->list; }
+const std::string& SceneDrawer::drawReason() const { return impl_->drawReason; }
 int SceneDrawer::lastObjectCount() const { return impl_->objects; }
 Renderer& SceneDrawer::renderer() { return impl_->renderer; }
 

@@ -46,6 +46,10 @@ public:
     // A screen where nothing moves then costs the walk alone. force draws whatever (the window's
     // picture was damaged).
     bool drawScreen(const DisplayObject& root, const Frame& frame, bool force = false);
+    // Why drawScreen last drew: the object whose picture changed first in drawing order and how
+    // ("vMailbox/list/row2/subject: moved 0.5, colour 0.02"; "...: its picture drawn into"), or
+    // the first frame, a changed frame, a forced draw.
+    const std::string& drawReason() const;
 
     // Items of the last draw, and objects drawn (for tests and statistics).
     const DrawList& lastList() const;

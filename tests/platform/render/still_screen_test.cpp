@@ -150,3 +150,60 @@ TEST_F(StillScreenTest, AnotherFrameSizeDrawsAgain) {
     EXPECT_TRUE(frame()) << "back to the first size";
     renderer->destroyTarget(bigger);
 }
+
+// Objects whose picture cannot change while nothing touches them: after their first frame no
+// frame draws. A box of no height (a text box's frame before its words) once put 0/0 into its
+// item, and an item holding NaN never equalled itself: the mailbox drew every frame.
+TEST_F(StillScreenTest, WhatCannotChangeDrawsOnce) {
+    const std::pair<const char*, std::function<void()>> kStill[] = {
+        {"a rect of no height", [] { d::newRect(nullptr, 300, 200, 680, 0)->setFillColor(1, 1, 1, 0); }},
+        {"a rect of no width", [] { d::newRect(nullptr, 300, 200, 0, 80)->setFillColor(0.3, 0.6, 0.2); }},
+        {"an image of no height", [] { d::newImageRect(nullptr, "pic.png", 120, 0, "documents"); }},
+        {"a group of both", [] {
+             auto g = d::newGroup();
+             d::newRect(g, 10, 10, 50, 0);
+             d::newRect(g, 100, 100, 40, 40)->setFillColor(0.1, 0.2, 0.9);
+         }},
+    };
+    picture("pic.png", checker(2, 2, {kRed, kGreen, kBlue, kWhite}));
+    for (const auto& [name, make] : kStill) {
+        SCOPED_TRACE(name);
+        d::reset();
+        make();
+        EXPECT_TRUE(frame());
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(frame()) << "frame " << i << ": " << scene->drawReason();
+    }
+}
+
+// A frame that draws says why: the object whose picture changed first, and how. A texture the
+// screen does not draw can change without a frame.
+TEST_F(StillScreenTest, AFrameNamesWhatWokeIt) {
+    Stage s = build();
+    s.group->name = "world";
+    s.box->name = "box";
+    s.label->name = "label";
+    const std::pair<const char*, std::function<void()>> kCases[] = {
+        {"world/box: moved", [&] { s.box->setX(s.box->x() + 7); }},
+        {"world/box: colour", [&] { s.box->setAlpha(0.5); }},
+        {"world/label: ", [&] { s.label->setText("Other words"); }},
+        {"world/image: its picture updated", [&] {
+             for (const DrawItem& it : scene->lastList())
+                 if (it.texture && !it.isMesh() &&
+                     std::abs(std::hypot(it.quad[1].x - it.quad[0].x, it.quad[1].y - it.quad[0].y) - 120) < 0.5f)
+                     renderer->updateTexture(it.texture, checker(1, 1, {kBlack}));
+         }},
+    };
+    for (const auto& [why, change] : kCases) {
+        SCOPED_TRACE(why);
+        frame();
+        ASSERT_FALSE(frame()) << scene->drawReason();
+        change();
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(scene->drawReason().rfind(why, 0), 0u) << scene->drawReason();
+    }
+    frame();
+    const TextureId unseen = renderer->createTexture(checker(1, 1, {kRed}));
+    renderer->updateTexture(unseen, checker(1, 1, {kBlue}));
+    EXPECT_FALSE(frame()) << "a texture off the screen changed: " << scene->drawReason();
+    renderer->releaseTexture(unseen);
+}
