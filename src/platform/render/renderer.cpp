@@ -641,6 +641,10 @@ unsigned Renderer::pixelsChangedAt(TextureId id, const char** how) const {
 }
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 const std::vector<uint8_t>& Renderer::coveredItems() const { return impl_->hidden; }
+const std::vector<uint8_t>& Renderer::findCovered(const DrawList& list, const Frame& frame) {
+    impl_->findHidden(list, frame, viewportOf(frame));
+    return impl_->hidden;
+}
 
 // ---- drawing ----
 

@@ -105,6 +105,8 @@ public:
     // By item of the list last drawn: 1 where the item lay wholly under an opaque picture drawn
     // later (not drawn); all 0 without the shortcuts.
     const std::vector<uint8_t>& coveredItems() const;
+    // The same for a list not drawn (yet): what drawing it into frame would leave out.
+    const std::vector<uint8_t>& findCovered(const DrawList& list, const Frame& frame);
     void setBatching(bool on);  // off: one draw call per item (for measuring)
     // Off: every item is drawn, each through the general shader, even those wholly under an
     // opaque picture (to compare the pictures the shortcuts give).

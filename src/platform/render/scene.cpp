@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -690,6 +691,9 @@ struct SceneDrawer::Impl {
 
     // What differs between the list shown and the one walked now, by the object it comes from.
     std::string listChange() const;
+    // Every item that changed lies wholly under an opaque picture, in the list shown and in this
+    // one: the pixels would be the same (a scene moving on behind a popup's panel).
+    bool changesOnlyUnderCovers(const Frame& frame) const;
     // A texture the list draws whose pixels changed since it was shown, by the object drawing it.
     std::string textureChange() const;
 };
@@ -767,6 +771,53 @@ std::string itemChange(const DrawItem& a, const DrawItem& b) {
 }
 }  // namespace
 
+namespace {
+// Changes no one can see on the screen: a corner that moved less than this (content units; a
+// tenth of a pixel at the phone's largest scale) or a colour channel less than a quarter of an
+// 8-bit step. A picture settling by ever smaller steps (an eased approach, a body coming to rest)
+// is drawn until what is left is below these, and drawn again once what it moved since it was last
+// drawn is more.
+constexpr double kUnseenMove = 1.0 / 64, kUnseenTint = 1.0 / 1024;
+
+bool unseenChange(const Vertex& p, const Vertex& q) {
+    if (std::memcmp(&p, &q, sizeof(Vertex)) == 0) return true;
+    const auto near = [](float a, float b, double k) { return std::fabs(double(a) - b) < k; };
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return near(p.x, q.x, kUnseenMove) && near(p.y, q.y, kUnseenMove) && near(p.color.r, q.color.r, kUnseenTint) &&
+           near(p.color.g, q.color.g, kUnseenTint) && near(p.color.b, q.color.b, kUnseenTint) &&
+           near(p.color.a, q.color.a, kUnseenTint) && same(p.u, q.u) && same(p.v, q.v) && same(p.bx, q.bx) && same(p.by, q.by);
+}
+
+// The same picture to the eye: every field alike but corners and colours, which may differ unseen.
+bool looksTheSame(const DrawItem& a, const DrawItem& b) {
+    if (sameItem(a, b)) return true;
+    if (a.vertices.size() != b.vertices.size()) return false;
+    for (size_t i = 0; i < a.quad.size(); ++i)
+        if (!unseenChange(a.quad[i], b.quad[i])) return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i)
+        if (!unseenChange(a.vertices[i], b.vertices[i])) return false;
+    // Only the rest can differ now: b with a's corners and colours.
+    DrawItem q = b;
+    q.quad = a.quad;
+    q.vertices = a.vertices;
+    return sameItem(a, q);
+}
+
+bool looksTheSame(const DrawList& a, const DrawList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const DrawItem& x, const DrawItem& y) {
+               return looksTheSame(x, y);
+           });
+}
+}  // namespace
+
+bool SceneDrawer::Impl::changesOnlyUnderCovers(const Frame& frame) const {
+    if (shown.size() != list.size() || shownCovered.size() != list.size()) return false;
+    const std::vector<uint8_t>& covered = renderer.findCovered(list, frame);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!(covered[i] && shownCovered[i]) && !looksTheSame(shown[i], list[i])) return false;
+    return true;
+}
+
 std::string SceneDrawer::Impl::listChange() const {
     const size_t n = std::min(shown.size(), list.size());
     // The first change that shows; a change wholly under an opaque picture (in both pictures)
@@ -775,7 +826,7 @@ std::string SceneDrawer::Impl::listChange() const {
     const auto under = [&](size_t i) { return i < covered.size() && covered[i] && i < shownCovered.size() && shownCovered[i]; };
     size_t hidden = n;
     for (size_t i = 0; i < n; ++i) {
-        if (sameItem(shown[i], list[i])) continue;
+        if (looksTheSame(shown[i], list[i])) continue;
         if (!under(i)) return describe(owners[i]) + ": " + itemChange(shown[i], list[i]);
         if (hidden == n) hidden = i;
     }
@@ -810,7 +861,7 @@ bool SceneDrawer::drawScreen(const DisplayObject& root, const Frame& frame, bool
     if (force) why = "drawn again on request";
     else if (!im.shownAny) why = "the first frame";
     else if (!sameFrame(im.shownFrame, frame)) why = "the frame changed (its size or the background colour)";
-    else if (!sameList(im.shown, im.list)) listChanged = true;
+    else if (!looksTheSame(im.shown, im.list)) listChanged = !im.changesOnlyUnderCovers(frame);
     // Pixels changed under a texture this list draws; a change to one it does not draw shows nothing.
     else if (im.shownVersion != im.renderer.contentVersion()) why = im.textureChange();
     if (why.empty() && !listChanged) {

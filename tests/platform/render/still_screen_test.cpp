@@ -207,3 +207,43 @@ TEST_F(StillScreenTest, AFrameNamesWhatWokeIt) {
     EXPECT_FALSE(frame()) << "a texture off the screen changed: " << scene->drawReason();
     renderer->releaseTexture(unseen);
 }
+
+// A picture settling by ever smaller steps: what no one can see draws nothing, and what it moved
+// since it was last drawn draws once it shows.
+TEST_F(StillScreenTest, AChangeTooSmallToSeeWaitsUntilItShows) {
+    Stage s = build();
+    frame();
+    ASSERT_FALSE(frame());
+    const double x0 = s.box->x();
+    int drawn = 0;
+    for (int i = 1; i <= 10; ++i) {
+        s.box->setX(x0 + i * 0.004);  // a quarter of a pixel at most over the ten frames
+        if (frame()) ++drawn;
+    }
+    EXPECT_EQ(drawn, 2) << "at 0.016 and 0.032 units from the picture drawn; " << scene->drawReason();
+    s.box->setAlpha(0.9995);
+    EXPECT_FALSE(frame()) << "a tint under a quarter of an 8-bit step";
+    s.box->setAlpha(0.99);
+    EXPECT_TRUE(frame()) << "one that shows";
+    Pixels shows;
+    frame(&shows);
+    EXPECT_TRUE(shows.rgba == shot().rgba) << "the screen shows what a fresh drawing shows";
+}
+
+// A scene going on behind an opaque panel (a ball rolling under a popup) changes no pixel: no
+// frame draws until the panel goes.
+TEST_F(StillScreenTest, MotionUnderAnOpaquePictureDrawsNothing) {
+    Stage s = build();
+    auto panel = d::newRect(nullptr, 480, 320, 960, 640);
+    panel->setFillColor(0.3, 0.3, 0.3);
+    frame();
+    ASSERT_FALSE(frame());
+    for (int i = 1; i <= 5; ++i) {
+        s.box->setX(s.box->x() + 5);
+        EXPECT_FALSE(frame()) << "frame " << i << ": " << scene->drawReason();
+    }
+    panel->removeSelf();
+    Pixels shows;
+    EXPECT_TRUE(frame(&shows));
+    EXPECT_TRUE(shows.rgba == shot().rgba) << "the screen shows what a fresh drawing shows";
+}
