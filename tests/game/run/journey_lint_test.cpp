@@ -198,9 +198,12 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
         const std::string script = "leg" + std::to_string(n) + ".json";
         ASSERT_TRUE(platform::writeFile(path(script), platform::jsonEncode(stepsOf(leg, screens), true)));
         if (world) setenv("HW_ONLINE_ADDRESS", world->address().c_str(), 1);
+        // Each frame drawn as the window draws it: a screen where nothing moves draws none.
+        setenv("HW_DRAWN_FRAMES", hwtour::kDrawnFramesMs, 1);
         const hwrun::Result r = finish(start({"--headless", "--language", language, "--data-dir", path("data"), "--start-time", leg.start,
                                               "--script", path(script)}),
                                        std::chrono::seconds(240));
+        unsetenv("HW_DRAWN_FRAMES");
         unsetenv("HW_ONLINE_ADDRESS");
         std::string why;
         platform::writeFile(shots + "/" + j.name + "_leg" + std::to_string(n) + ".log", r.err, &why);
@@ -208,6 +211,11 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
         if (screens.size() > before)
             for (const auto& s : hwtour::standInsOf(r.err)) faults.push_back(std::string(leg.parts.back().script) + ": stand-in drawn: " + s);
         for (const auto& u : hwtour::unsavedChangesOf(r.err)) faults.push_back("leg " + std::to_string(n) + ": " + u);
+        for (const auto& d : hwtour::drawnAtRestOf(r.err)) {
+            const bool checked = std::find(screens.begin() + static_cast<long>(before), screens.end(), d.screen) != screens.end();
+            if (checked && !hwtour::acceptedBy(kAccepted, language, d.screen, hwtour::Fault{"drawn-at-rest", d.why, ""}))
+                faults.push_back(d.screen + ": drawn-at-rest: " + d.why);
+        }
     }
     if (world) world->stop();
 

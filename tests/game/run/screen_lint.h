@@ -4,6 +4,7 @@
 // reports, and the checks of one screen a run left as NAME.png beside NAME.json (the input's
 // front checks of front_check.h among them).
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -81,6 +82,66 @@ inline std::vector<std::string> unsavedChangesOf(const std::string& err) {
     std::vector<std::string> out;
     for (size_t at = err.find("Unsaved change: "); at != std::string::npos; at = err.find("Unsaved change: ", at + 1))
         out.push_back(err.substr(at, err.find('\n', at) - at));
+    return out;
+}
+
+// The headless run's watch of its frames (HW_DRAWN_FRAMES, the window's draw each frame): the
+// milliseconds before each tree dump whose frames are reported, long enough after the tour's and
+// the journeys' waits that a screen has come to rest.
+inline constexpr const char* kDrawnFramesMs = "1000";
+
+// A frame a screen drew when nothing on it moved, by the runner's line before the dump ("hatchwell:
+// drawn frames before NAME.json: D of N: OBJECT: WHAT (xK); ..."): the tree says what changed. It
+// moved when an object's picture moved, turned, took another colour, frame or picture, came or went.
+// It did not when the item changed nothing drawn, moved less than 1/64 of a unit with its colour
+// within 1/512, changed only under an opaque picture, or its texture was made again under its id.
+struct DrawnAtRest {
+    std::string screen;  // the dump's name without ".json"
+    std::string why;     // OBJECT: WHAT, as the runner names it
+};
+inline bool movesNothing(const std::string& what) {
+    if (what == "changed" || what.find("under an opaque picture") != std::string::npos) return true;
+    if (what.rfind("its picture ", 0) == 0 || what.rfind("its mask ", 0) == 0) return true;
+    // "moved A, colour C, frame F": each part a number; anything else named is a change that shows.
+    double moved = 0, tint = 0;
+    size_t at = 0;
+    while (at < what.size()) {
+        size_t end = what.find(", ", at);
+        if (end == std::string::npos) end = what.size();
+        const std::string part = what.substr(at, end - at);
+        const size_t space = part.rfind(' ');
+        if (space == std::string::npos) return false;
+        const std::string kind = part.substr(0, space);
+        const double v = std::atof(part.c_str() + space + 1);
+        if (kind == "moved") moved = v;
+        else if (kind == "colour") tint = v;
+        else return false;
+        at = end + 2;
+    }
+    return moved < 1.0 / 64 && tint < 1.0 / 1024;
+}
+inline std::vector<DrawnAtRest> drawnAtRestOf(const std::string& err) {
+    std::vector<DrawnAtRest> out;
+    const std::string mark = "hatchwell: drawn frames before ";
+    for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
+        const std::string line = err.substr(at + mark.size(), err.find('\n', at) - at - mark.size());
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        std::string screen = line.substr(0, colon);
+        if (screen.size() > 5 && screen.compare(screen.size() - 5, 5, ".json") == 0) screen.resize(screen.size() - 5);
+        if (const size_t slash = screen.rfind('/'); slash != std::string::npos) screen.erase(0, slash + 1);
+        const size_t reasons = line.find(": ", colon + 2);
+        if (reasons == std::string::npos) continue;  // none drawn
+        for (size_t r = reasons + 2; r < line.size();) {
+            size_t end = line.find("; ", r);
+            if (end == std::string::npos) end = line.size();
+            std::string why = line.substr(r, end - r);
+            if (const size_t times = why.rfind(" (x"); times != std::string::npos) why.resize(times);
+            const size_t split = why.rfind(": ");
+            if (split != std::string::npos && movesNothing(why.substr(split + 2))) out.push_back({screen, why});
+            r = end + 2;
+        }
+    }
     return out;
 }
 

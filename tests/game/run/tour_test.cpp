@@ -234,7 +234,10 @@ protected:
         // The same draws every run, so the same screens come out.
         setenv("HW_RANDOM_SEED", "61", 1);
         if (gallery) setenv("HW_ENV", "dev", 1), setenv("HW_GALLERY", "on", 1);
+        // Each frame drawn as the window draws it: a screen where nothing moves draws none.
+        setenv("HW_DRAWN_FRAMES", hwtour::kDrawnFramesMs, 1);
         hwrun::Result r = run({"--headless", "--language", language, "--data-dir", path("data"), "--script", path(name + ".json")});
+        unsetenv("HW_DRAWN_FRAMES");
         unsetenv("HW_GALLERY");
         unsetenv("HW_ENV");
         unsetenv("HW_RANDOM_SEED");
@@ -244,6 +247,10 @@ protected:
         for (const auto& s : standInsOf(r.err))
             fault(name + ": stand-in drawn: " + s);
         for (const auto& u : hwtour::unsavedChangesOf(r.err)) fault(name + ": " + u);
+        for (const auto& d : hwtour::drawnAtRestOf(r.err)) {
+            const hwtour::Fault f{"drawn-at-rest", d.why, ""};
+            if (!accepted(language, d.screen, f)) fault(d.screen + ": drawn-at-rest: " + d.why);
+        }
         return r;
     }
 
