@@ -7,8 +7,9 @@
 // picture with the one drawn without the renderer's shortcuts (setShortcuts(false)).
 //
 // StillScreen: 300 frames (the frame step and the screen's draw, as the window runner does them) of a
-// screen where nothing moves against 300 where one picture moves.
-// Counter: still_over_moving (goal: at most 0.1).
+// screen where nothing moves against 300 where one picture moves: the benchmark's own screen, the
+// game's mailbox and an open mail.
+// Counters: still_over_moving (goal: at most 0.1), still_drawn (still frames drawn an iteration: 1).
 #include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
 
@@ -275,6 +276,26 @@ platform::GroupPtr screenOf(platform::DisplayObjectPtr& moving) {
     return root;
 }
 
+// The screens measured still: the benchmark's own (off the game's stage), then the game's mailbox
+// and an open mail as the gallery opens them, on the game's stage. Moving, one picture slides.
+const char* const kStillScreens[] = {"panels", "mailbox", "open mail"};
+
+platform::DisplayObjectPtr openStill(int which, game::Application& app, platform::DisplayObjectPtr& moving) {
+    if (which == 0) {
+        app.gotoView("views.vNursery");
+        run(2000);
+        return screenOf(moving);
+    }
+    const std::string row = which == 1 ? "Mailbox" : "Gifts";
+    for (const auto& r : game::views::vDevGallery::rows("Mail"))
+        if (r.name == row && r.open) r.open();
+    run(3000);
+    auto marker = platform::display::newRect(nullptr, 40, 600, 30, 30);
+    marker->setFillColor(0.9, 0.2, 0.2);
+    moving = marker;
+    return platform::display::stage();
+}
+
 void BM_StillScreen(benchmark::State& state) {
     Log::debugLevel = Log::LEVEL_ERROR;
     auto app = game();
@@ -284,21 +305,22 @@ void BM_StillScreen(benchmark::State& state) {
         state.SkipWithError(("no game or no renderer: " + why).c_str());
         return;
     }
-    app->gotoView("views.vNursery");
-    run(2000);
+    const int which = static_cast<int>(state.range(0));
+    state.SetLabel(kStillScreens[which]);
     render::Renderer& r = drawer->renderer();
     const render::TargetId target = r.createTarget(kWidth, kHeight);
     const render::Frame f = render::screenFrame(target, kWidth, kHeight);
     r.setContentScale(platform::display::content().scaleFactor());
     platform::DisplayObjectPtr moving;
-    auto root = screenOf(moving);
+    auto root = openStill(which, *app, moving);
     // One frame as the window runner runs it: the game's step, then the screen's draw.
+    int drawn = 0;
     const auto frames = [&](bool move) {
         const double t0 = processSeconds();
         for (int i = 0; i < 300; ++i) {
             platform::engine().stepFrame();
             if (move) moving->setX(40 + i % 40);
-            drawer->drawScreen(*root, f);
+            if (drawer->drawScreen(*root, f) && !move) ++drawn;
             glFinish();
         }
         return processSeconds() - t0;
@@ -312,8 +334,11 @@ void BM_StillScreen(benchmark::State& state) {
     state.counters["still_frame_ms"] = still / n * 1e3;
     state.counters["moving_frame_ms"] = moved / n * 1e3;
     state.counters["still_over_moving"] = moved > 0 ? still / moved : 0;
+    // Of the still frames, those drawn (the first after the moving ones; a screen at rest, no other).
+    state.counters["still_drawn"] = drawn / static_cast<double>(state.iterations());
+    if (which > 0) moving->removeSelf();
     r.destroyTarget(target);
 }
-BENCHMARK(BM_StillScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillScreen)->DenseRange(0, 2)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
