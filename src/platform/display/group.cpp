@@ -48,9 +48,12 @@ bool Group::reorderChildren(const std::vector<DisplayObject*>& order) {
     }
     // The listed children leave their slots into a pool by the place asked for, then fill the
     // same slots in pool order. Moves only: no reference counts change.
-    std::vector<DisplayObjectPtr> pool(m);
-    std::vector<size_t> slots;
-    slots.reserve(m);
+    // Kept from call to call: a sorted layer reorders every frame. Nothing here calls out, so
+    // no second call can come while one runs.
+    static thread_local std::vector<DisplayObjectPtr> pool;
+    static thread_local std::vector<size_t> slots;
+    pool.resize(m);
+    slots.clear();
     for (size_t k = 0; k < children_.size(); ++k) {
         DisplayObject* c = children_[k].get();
         if (c->orderSlot_ == kNone) continue;

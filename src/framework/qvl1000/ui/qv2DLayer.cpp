@@ -197,9 +197,7 @@ void qv2DLayer::update() {
     } updating(updating_);
     if (PE) PE->update();
     if (destroyed()) return;
-    // The sort of this step places whatever the emitters added.
     pendingSort_ = false;
-    if (sort) reorder();
     // Children taken out while the pass runs are kept alive until it ends (keptInPass_), so the
     // pass holds them by plain pointers.
     for (passCursor_ = static_cast<long>(entries_.size()) - 1; passCursor_ >= 0; --passCursor_) {
@@ -216,6 +214,11 @@ void qv2DLayer::update() {
         }
         sp->update();
         if (destroyed()) break;
+        // The y the list is ordered by when the step ends, read while the child is at hand (a read
+        // of every child after the pass goes back to memory for each).
+        if (passCursor_ >= 0 && static_cast<size_t>(passCursor_) < entries_.size() &&
+            entries_[static_cast<size_t>(passCursor_)].sp.get() == sp)
+            entries_[static_cast<size_t>(passCursor_)].y = sortKey(sp->y);
         if (item && item->autoshow && !sp->destroyed()) {
             item->autoshow = false;
             sp->ui->setVisible(true);
@@ -224,8 +227,10 @@ void qv2DLayer::update() {
     passCursor_ = -1;
     keptInPass_.clear();
     if (sort && !destroyed()) {
-        // Sprites added by a child's step are placed by a whole sort of the values now.
-        if (pendingSort_) reorder();
+        // The order of the values the step left: what the emitters added and every child moved,
+        // by its step or before it. A child that changed the layer from its step may have moved
+        // others after their step: then every y is read again.
+        reorder(pendingSort_);
         syncDisplay();
     }
     pendingSort_ = false;
@@ -237,7 +242,7 @@ void qv2DLayer::sortNow() {
     syncDisplay();
 }
 
-void qv2DLayer::reorder() {
+void qv2DLayer::reorder(bool readValues) {
     const size_t n = entries_.size();
     if (n < 2) return;
     if (ysort) {
@@ -245,16 +250,22 @@ void qv2DLayer::reorder() {
         return;
     }
     bool sorted = true;
+    // The children live all over the heap: their y comes in from memory, so ask for it early.
+    constexpr size_t kAhead = 12;
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
-        e.y = sortKey(e.sp->y);
+        if (readValues) {
+            if (i + kAhead < n) __builtin_prefetch(&entries_[i + kAhead].sp->y);
+            e.y = sortKey(e.sp->y);
+        }
         if (i && sorted) sorted = !less(e, entries_[i - 1]);
     }
     if (sorted) return;
     // The order is worked out on small keys and the list moved once. The old place breaks ties,
     // so equal children keep their order (two sprite libraries may give one nid twice).
     keys_.resize(n);
-    for (size_t i = 0; i < n; ++i) keys_[i] = SortKey{yBits(entries_[i].y), entries_[i].nid, static_cast<uint32_t>(i)};
+    for (size_t i = 0; i < n; ++i) keys_[i] = SortKey{yBits(entries_[i].y), i};
+    const auto byKey = [this](const SortKey& a, const SortKey& b) { return this->keyLess(a, b); };
     // Insertion for the children that moved a few places (most of them, frame to frame); those
     // that went far (a wrap, a teleport) are set aside, sorted and merged back in. Linear while
     // few go far, n log n at worst.
@@ -276,10 +287,10 @@ void qv2DLayer::reorder() {
         ++w;
     }
     if (!aside_.empty()) {
-        std::sort(aside_.begin(), aside_.end(), keyLess);
+        std::sort(aside_.begin(), aside_.end(), byKey);
         keysTmp_.resize(n);
         std::merge(keys_.begin(), keys_.begin() + static_cast<long>(w), aside_.begin(), aside_.end(),
-                   keysTmp_.begin(), keyLess);
+                   keysTmp_.begin(), byKey);
         keys_.swap(keysTmp_);
     }
     moved_.clear();
@@ -289,9 +300,10 @@ void qv2DLayer::reorder() {
     moved_.clear();
 }
 
-bool qv2DLayer::keyLess(const SortKey& a, const SortKey& b) {
+bool qv2DLayer::keyLess(const SortKey& a, const SortKey& b) const {
     if (a.bits != b.bits) return a.bits < b.bits;
-    if (a.nid != b.nid) return a.nid < b.nid;
+    const int64_t na = entries_[a.at].nid, nb = entries_[b.at].nid;
+    if (na != nb) return na < nb;
     return a.at < b.at;
 }
 

@@ -8,15 +8,16 @@
 //   1. nothing when destroyed or disabled;
 //   2. the engine steps its emitters (their particles come into the layer now and are updated in
 //      this same call);
-//   3. with sort on, the children are put in order;
-//   4. from the last child to the first: a dead or destroyed child is removed (removeByIndex),
-//      any other is updated, and an autoshow child shown;
+//   3. from the last child to the first: a dead or destroyed child is removed (removeByIndex),
+//      any other is updated (and its y taken as it stands after its step), and an autoshow child
+//      shown;
+//   4. with sort on, the children are put in order by the y values the step left;
 //   5. with sort on, the display order of the children's groups is made to follow the list.
 //
 // Keeping the order is incremental: each child's y is compared with the one it was sorted by;
 // an insertion pass moves only the children that went past a neighbour (a binary search finds
 // where each one goes), and the display groups follow the list in one reorder of the layer's
-// group (linear). A frame in which nothing moved costs a read of every y and a walk of the group.
+// group (linear). A frame in which nothing moved costs a walk of the list and of the group.
 // Where disorder is large (most children jumping far) the list is sorted whole. A sortfn ordering
 // is used as given, even an inconsistent one: the insertion pass never leaves the list.
 //
@@ -98,7 +99,7 @@ public:
     void removeByIndex(size_t index, const Child& obj = nullptr);
 
     void update() override;
-    // Steps 3 and 5 now, without stepping anyone: for a caller that moved children and asks where
+    // Steps 4 and 5 now, without stepping anyone: for a caller that moved children and asks where
     // they stand (a hit test) before the next update. Nothing with sort off.
     void sortNow();
 
@@ -156,8 +157,9 @@ private:
     // Out of the list, to removeCallback or destroyed.
     void takeOut(size_t i);
     std::vector<Entry> particles() const;
-    // Step 3: the children in order (reorderBy: by a caller's ordering).
-    void reorder();
+    // Step 4: the children in order (reorderBy: by a caller's ordering); by the y each entry keeps
+    // unless readValues (every child's y read now).
+    void reorder(bool readValues = true);
     void reorderBy();
     // Step 5: the display order of the groups follows the list.
     void syncDisplay();
@@ -171,12 +173,12 @@ private:
     bool updating_ = false;     // inside update
     bool pendingSort_ = false;  // a sprite came in during the step: a whole sort when it ends
     std::vector<platform::DisplayObject*> order_;  // reused by syncDisplay
+    // Sixteen bytes, so the insertion moves little; equal y (rare) looks the nids up by place.
     struct SortKey {
         uint64_t bits;  // of y, in the order of y
-        int64_t nid;
-        uint32_t at;  // place before the sort
+        uint64_t at;    // place before the sort
     };
-    static bool keyLess(const SortKey& a, const SortKey& b);
+    bool keyLess(const SortKey& a, const SortKey& b) const;
     static uint64_t yBits(double y);
     std::vector<SortKey> keys_, keysTmp_, aside_;  // reused by reorder
     std::vector<Entry> moved_;

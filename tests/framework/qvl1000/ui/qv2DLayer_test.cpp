@@ -362,10 +362,13 @@ TEST_F(LayerTest, ChildThatStepsOrSortsItsLayerFromItsStepChangesNothing) {
     layer->update();
     EXPECT_EQ(a->updates, 1);
     EXPECT_EQ(b->updates, 1);
-    EXPECT_EQ(layer->children(), (std::vector<Child>{a, b})) << "ordered at the next step";
+    // The nested sort and step did nothing; the step itself orders by the values it left.
+    EXPECT_EQ(layer->children(), (std::vector<Child>{b, a})) << "ordered when the step ends";
+    EXPECT_TRUE(displayFollowsList());
     b->onUpdate = nullptr;
     layer->update();
     EXPECT_EQ(layer->children(), (std::vector<Child>{b, a}));
+    EXPECT_EQ(a->updates, 2);
 }
 
 TEST_F(LayerTest, ChildThatDestroysTheLayerEndsTheStep) {
