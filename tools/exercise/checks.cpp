@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/run/front_check.h"
+#include "platform/core/files.h"
 #include "platform/value/json.h"
 
 namespace exercise {
@@ -50,7 +52,20 @@ std::string holding(const Value& v, bool needs) {
     for (size_t i = 1; v["gone"].isTable() && i <= v["gone"].length(); ++i) gone.set(v["gone"][static_cast<int>(i)].toString("?"), true);
     h.set("gone", gone);
     if (needs) {
-        h.set("eggs", v["eggs"]);
+        // Each egg's needs and status, without the second they were last brought up to (a clock).
+        Value eggs = tbl({});
+        if (v["eggs"].isTable())
+            v["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+                Value copy = tbl({});
+                if (e.isTable())
+                    e.table()->forEach([&](const Value& k, const Value& x) {
+                        if (!(k.isString() && k.str() == "ticked")) copy.set(k, x);
+                        return true;
+                    });
+                eggs.set(id.toString(), copy);
+                return true;
+            });
+        h.set("eggs", eggs);
     } else {
         Value eggs = tbl({});
         if (v["eggs"].isTable())
@@ -222,7 +237,7 @@ std::string restartFault(const Value& shown, const Value& now, const Paid& paid)
             // Gone as the holding allowed it: a paid hatch done at the start.
             if (!e.isTable() || !after.isTable()) return true;
             e.table()->forEach([&](const Value& k, const Value& v) {
-                if (!v.isNumber() || !k.isString() || k.str() == "stage") return true;
+                if (!v.isNumber() || !k.isString() || k.str() == "stage" || k.str() == "ticked") return true;
                 const Value a = after[k.str().c_str()];
                 if (!a.isNumber()) why = "the egg " + id.toString() + " lost its \"" + k.str() + "\" (" + num(v.toNumber()) + ")";
                 else if (std::fabs(a.toNumber() - v.toNumber()) > kNeedDrift)
@@ -244,13 +259,83 @@ namespace exercise {
 
 bool popupBodyTap(const Value& tree, double& x, double& y) { return hwtour::popupBodyPoint(tree, x, y); }
 
-std::string popupTapFault(const Value& treeBefore, const Value& treeAfter, const Value& before, const Value& after) {
-    const std::string was = hwtour::behindPopups(treeBefore), is = hwtour::behindPopups(treeAfter);
+double ClockDrift::over(double seconds) const {
+    return perTick * (std::floor(std::max(0.0, seconds) / std::max(1.0, tickSeconds)) + 1);
+}
+
+ClockDrift clockDrift(const std::string& sources) {
+    ClockDrift d;
+    std::string text;
+    Value bodies, tuning;
+    if (platform::readFile(sources + "/assets/data/stats/bodies.json", text)) bodies = platform::jsonDecode(text)["body"];
+    if (platform::readFile(sources + "/assets/data/balancing.json", text)) tuning = platform::jsonDecode(text);
+    if (tuning["data"].isTable()) tuning = tuning["data"];
+    double modifier = 1, fastest = 0, tick = 60;
+    if (tuning.isTable())
+        tuning.table()->forEach([&](const Value& k, const Value& v) {
+            if (k.isString() && k.str().rfind("EGG_DECAY_", 0) == 0 && v.isNumber()) modifier = std::max(modifier, std::fabs(v.toNumber()));
+            return true;
+        });
+    if (bodies.isTable())
+        bodies.table()->forEach([&](const Value&, const Value& b) {
+            for (const char* need : {"food", "mood", "energy", "clean", "jealousy"}) {
+                fastest = std::max(fastest, std::fabs(b[need]["decay"].toNumber(0)));
+                if (const double r = b[need]["decayrate"].toNumber(0); r > 0) tick = std::min(tick, r);
+            }
+            return true;
+        });
+    // A tick's own decay and what its band passes on to another need (at most as much again).
+    d.perTick = std::max(2 * fastest * modifier, tuning["sleepEnergyGain"].toNumber(0));
+    d.tickSeconds = std::min(tick, tuning["sleepEnergyTick"].toNumber(tick));
+    return d;
+}
+
+std::string popupTapFault(const Value& treeBefore, const Value& treeAfter, const Value& before, const Value& after,
+                          const ClockDrift& clock) {
+    // The gift icon a creature's finished task raises over the neighbourhood comes on the clock.
+    auto clockless = [](const std::string& screen) {
+        std::string out, line;
+        for (size_t b = 0, e; b < screen.size(); b = e + 1) {
+            e = std::min(screen.find('\n', b), screen.size());
+            line = screen.substr(b, e - b);
+            if (line.find("rewardicon") == std::string::npos) out += line + "\n";
+        }
+        return out;
+    };
+    const std::string was = clockless(hwtour::behindPopups(treeBefore)), is = clockless(hwtour::behindPopups(treeAfter));
     if (was != is) return "a tap on a popup's body changed the screen behind it\n  before:\n" + was + "  after:\n" + is;
     if (before["view"].toString("") != after["view"].toString(""))
         return "a tap on a popup's body changed the scene from " + before["view"].toString("none") + " to " + after["view"].toString("none");
-    if (before.isTable() && after.isTable() && before["coins"].isNumber() && holding(before, true) != holding(after, true))
-        return "a tap on a popup's body changed what the game holds\n  before: " + holding(before, true) + "\n  after:  " + holding(after, true);
+    if (!before.isTable() || !after.isTable() || !before["coins"].isNumber()) return {};
+    const std::string changed = "a tap on a popup's body changed what the game holds";
+    // Everything but the needs, exactly: the clock moves none of it within a tap.
+    if (holding(before, false) != holding(after, false))
+        return changed + "\n  before: " + holding(before, true) + "\n  after:  " + holding(after, true);
+    std::string why;
+    if (before["eggs"].isTable())
+    before["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+        const Value a = after["eggs"][id.toString().c_str()];
+        // The clock's part: the tap's seconds, or all the time since the egg's needs were last
+        // brought up to when a catch-up falls within the tap.
+        // The clock lowers the needs (energy rises too, while the egg sleeps): a rise of any other
+        // within a catch-up is no part of it.
+        const double wall = before["wall"].toNumber(0), since = e["ticked"].isNumber() ? std::min(e["ticked"].toNumber(), wall) : wall;
+        const double tap = clock.over(after["wall"].toNumber(0) - wall), caught = clock.over(after["wall"].toNumber(0) - since);
+        if (e["status"] != a["status"]) why = "the egg " + id.toString() + "'s status from " + e["status"].toString("?") + " to " + a["status"].toString("?");
+        else if (e.isTable())
+            e.table()->forEach([&](const Value& k, const Value& v) {
+                if (!v.isNumber() || !k.isString() || k.str() == "stage" || k.str() == "ticked") return true;
+                const Value n = a[k.str().c_str()];
+                const double moved = n.isNumber() ? n.toNumber() - v.toNumber() : 0;
+                const double drift = moved < 0 || k.str() == "energy" ? caught : tap;
+                if (!n.isNumber() || std::fabs(moved) > drift)
+                    why = "the egg " + id.toString() + "'s \"" + k.str() + "\" from " + num(v.toNumber()) + " to " +
+                          (n.isNumber() ? num(n.toNumber()) : std::string("nothing")) + " (the clock moves it by " + num(drift) + " at most)";
+                return why.empty();
+            });
+        return why.empty();
+    });
+    if (!why.empty()) return changed + ": " + why;
     return {};
 }
 

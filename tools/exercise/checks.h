@@ -60,9 +60,22 @@ constexpr double kNeedDrift = 2000;  // of 100000: a few minutes of the fastest 
 // A popup on the screen (the tree dump): a point of its body away from its controls; false when
 // no popup is open.
 bool popupBodyTap(const platform::Value& tree, double& x, double& y);
+// What the clock alone moves an egg's need by while a step lasts: its decay ticks, a band's
+// transfer into another need, a sleeping egg's energy gain, at the fastest the shipped tables
+// allow. Nothing by default: the check is then strict.
+struct ClockDrift {
+    double perTick = 0;       // the most one tick moves a need by
+    double tickSeconds = 15;  // the shortest time between two ticks
+    double over(double seconds) const;
+};
+// From the shipped tables under the sources (assets/data/stats/bodies.json, balancing.json).
+ClockDrift clockDrift(const std::string& sources);
+
 // That tap changes nothing behind the popup: the scene and wallet shown (the dumps before and
 // after it), the scene the game reports, what the game holds (its answers before and after).
+// The eggs' needs may move as the clock moves them meanwhile (the answers' "wall" seconds apart),
+// and by nothing more; everything else the clock does not move is held exactly.
 std::string popupTapFault(const platform::Value& treeBefore, const platform::Value& treeAfter, const platform::Value& before,
-                          const platform::Value& after);
+                          const platform::Value& after, const ClockDrift& clock = {});
 
 }  // namespace exercise

@@ -47,11 +47,13 @@ using platform::Value;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    std::string exe, out, sources, only, skip;
+    std::string exe, out, sources, only, skip, savesFrom;
     double seconds = 60;
     uint64_t seed = 1;
     int steps = 150;  // input steps of one run
     bool replay = false;
+    exercise::ClockDrift clock;  // what the clock moves the needs by meanwhile (the popup check)
+    bool jumps = false;          // --jumps: the tour's scenes opened through the developer gallery
 };
 
 // After this many input steps on a screen that did not change, the stuck check probes it.
@@ -73,9 +75,11 @@ public:
         err = errFile;
         errRead = 0;
         // A clean close checks for leaks; a kill never gets that far.
-        return StreamedGame::start(o.exe, data, startTime, errFile,
-                                   {"HW_RANDOM_SEED=" + std::to_string(seed % 2147483647), "HW_SHOTS=" + shots,
-                                    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"});
+        std::vector<std::string> env{"HW_RANDOM_SEED=" + std::to_string(seed % 2147483647), "HW_SHOTS=" + shots,
+                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"};
+        // The developer gallery: the scenes the tour opens by its rows.
+        if (o.jumps) env.insert(env.end(), {"HW_ENV=dev", "HW_GALLERY=on"});
+        return StreamedGame::start(o.exe, data, startTime, errFile, env);
     }
     // The answer line to one step, however long a busy machine takes while the game makes
     // progress; empty when the game ended or hung (*hang says where).
@@ -181,15 +185,20 @@ public:
     Run(const Options& o, uint64_t seed, const exercise::SaveKind& save, const std::string& saveDir)
         : o_(o), seed_(seed), save_(save), rng_(seed) {
         dir_ = o.out + "/run-" + std::to_string(seed);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ + "/shots");
         data_ = dir_ + "/data";
-        fs::copy(saveDir, data_, fs::copy_options::recursive);
         wall_ = 0;
+        // A folder that cannot be made or a save that cannot be copied fails the run, and says so.
+        std::error_code e;
+        fs::remove_all(dir_, e);
+        if (!e) fs::create_directories(dir_ + "/shots", e);
+        if (e) setup_ = "the run's folder " + dir_ + " could not be made: " + e.message();
+        else if (fs::copy(saveDir, data_, fs::copy_options::recursive, e); e)
+            setup_ = "the save " + saveDir + " could not be copied to " + data_ + ": " + e.message();
     }
 
     // The failure, or empty when the run went well.
     std::string play() {
+        if (!setup_.empty()) return setup_;
         try {
             startGame(save_.startTime);
             checkPaidAtStart();
@@ -213,6 +222,7 @@ private:
     exercise::SaveKind save_;
     std::mt19937_64 rng_;
     std::string dir_, data_;
+    std::string setup_;  // why the run could not be set up
     Game game_;
     Value report_;  // the last answer's live record
     Screen screen_;
@@ -288,6 +298,8 @@ private:
             if (sanitizer) fail("a sanitizer report: " + l);
             if (l.find("ERROR") == std::string::npos) continue;
             const Known* k = known(l);
+            // A change the player saw and the file does not hold.
+            if (!k && l.find("Unsaved change") != std::string::npos) fail("an unsaved change: " + l);
             if (!k) fail("an ERROR log line: " + l);
             if (reported_.insert(k->text).second)
                 std::fprintf(stderr, "hw_exercise: known (seed %llu, step %d): %s: %s\n", static_cast<unsigned long long>(seed_), step_,
@@ -330,9 +342,48 @@ private:
         send(tbl({{"wait", after}}));
     }
 
+    // The scenes random play seldom reaches from a save (the graveyard, the death card, the
+    // wardrobe's edit mode, the homeland panel), opened as the tour opens them: the developer
+    // gallery's page and row. The play goes on there. (A visit is the online save's own.)
+    void jump() {
+        struct Row {
+            const char* page;
+            const char* row;
+        };
+        static const Row kRows[] = {{"Death >", "Graveyard (two lost eggs)"},
+                                    {"Death >", "Dead egg in the nursery"},
+                                    {"Stores >", "Wardrobe edit"},
+                                    {"Yards >", "Homeland panel"}};
+        const Row& r = kRows[pick(static_cast<int>(std::size(kRows)))];
+        log_.push_back(std::string("# to the scene of the row \"") + r.row + "\"");
+        send(tbl({{"key", "f9"}}));
+        send(tbl({{"wait", 800}}));
+        send(tbl({{"tap-text", r.page}}));
+        send(tbl({{"wait", 800}}));
+        send(tbl({{"tap-text", r.row}}));
+        send(tbl({{"wait", 3500}}));
+    }
+
+    // From the neighbourhood at rest past the first-run tutorial: F9 closes the popups and drops
+    // the queued ones, so a jump elsewhere cut the game's own flows short (a death card's offer,
+    // the tutorial's steps) and the gallery's samples met a scene waiting for what it dropped.
+    bool jumpable() {
+        if (report_["view"].toString("") != "vNhood" || report_["tut"]["tutAll"].toString("") != "done") return false;
+        std::string text;
+        double x = 0, y = 0;
+        return platform::readFile(dir_ + "/tree.json", text) && !exercise::popupBodyTap(platform::jsonDecode(text), x, y);
+    }
+
     // One input step of the run, then its checks.
     void act() {
         const std::string before = screen_.signature;
+        // The gallery itself is a tool, not the game: its other rows are left alone.
+        if (report_["view"].toString("") == "vDevGallery") {
+            back(800);
+            look();
+            endInput();
+            return;
+        }
         const int r = pick(100);
         bool input = true;
         if (r < 50 && !screen_.targets.empty()) {
@@ -387,6 +438,8 @@ private:
         } else if (r < 93) {
             killAndRestart();
             input = false;
+        } else if (r < 95 && o_.jumps && jumpable()) {
+            jump();
         } else {
             send(tbl({{"wait", uniform(1000, 5000)}}));
             input = false;
@@ -422,7 +475,8 @@ private:
         endInput();
         if (closed_) return;
         platform::readFile(dir_ + "/tree.json", text);
-        if (const std::string f = exercise::popupTapFault(settled, platform::jsonDecode(text), before, report_); !f.empty()) fail(f);
+        if (const std::string f = exercise::popupTapFault(settled, platform::jsonDecode(text), before, report_, o_.clock); !f.empty())
+            fail(f);
     }
     std::set<std::string> popupsChecked_;
 
@@ -549,7 +603,7 @@ std::vector<KeptSeed> keptSeeds(const std::string& file) {
 int usage() {
     std::fprintf(stderr,
                  "usage: hw_exercise --exe HATCHWELL --out DIR --sources DIR [--seconds S] [--seed N] [--steps N] "
-                 "[--save NAME] [--replay]\n");
+                 "[--save NAME] [--replay] [--saves DIR] [--jumps]\n");
     return 2;
 }
 
@@ -570,6 +624,8 @@ int main(int argc, char** argv) {
         else if (a[i] == "--save") o.only = next();
         else if (a[i] == "--skip") o.skip = next();
         else if (a[i] == "--replay") o.replay = true;
+        else if (a[i] == "--saves") o.savesFrom = next();
+        else if (a[i] == "--jumps") o.jumps = true;
         else return usage();
     }
     if (o.exe.empty() || o.out.empty() || o.sources.empty()) return usage();
@@ -577,18 +633,28 @@ int main(int argc, char** argv) {
     o.out = fs::absolute(o.out).lexically_normal().string();
     o.exe = fs::absolute(o.exe).string();
     o.sources = fs::absolute(o.sources).string();
+    o.clock = exercise::clockDrift(o.sources);
     std::string why;
     if (!util::installRequire(&why)) {
         std::fprintf(stderr, "hw_exercise: %s\n", why.c_str());
         return 2;
     }
-    fs::create_directories(o.out);
+    // Each call plays in a folder of its own (its saves and runs), so two exercisers on one build
+    // folder never clear each other's files; a call that passes leaves nothing behind.
+    const std::string base = o.out;
+    o.out = base + "/call-" + std::to_string(::getpid());
+    std::error_code made_e;
+    fs::remove_all(o.out, made_e);
+    fs::create_directories(o.out, made_e);
+    if (made_e) {
+        std::fprintf(stderr, "hw_exercise: the folder %s could not be made: %s\n", o.out.c_str(), made_e.message().c_str());
+        return 1;
+    }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    // The saves, made once a call.
-    // A replay takes the saves the run it replays was made on (they are made again otherwise: the
-    // build may have changed what the game writes).
-    const std::string saves = o.out + "/saves";
-    if (!o.replay) fs::remove_all(saves);
+    // The saves, made once a call. A replay takes the saves the run it replays was made on when
+    // given them (--saves, as the failure's replay line names them); they are made again otherwise
+    // (the build may have changed what the game writes).
+    const std::string saves = o.savesFrom.empty() ? o.out + "/saves" : fs::absolute(o.savesFrom).string();
     auto saveFor = [&](uint64_t seed) -> const exercise::SaveKind& {
         if (!o.only.empty()) return *exercise::findSave(o.only);
         const auto& kinds = exercise::saveKinds();
@@ -599,7 +665,7 @@ int main(int argc, char** argv) {
     };
     std::set<std::string> made;
     auto ensure = [&](const exercise::SaveKind& k) {
-        if (made.count(k.name) || (o.replay && fs::exists(saves + "/" + k.name))) return true;
+        if (made.count(k.name) || (!o.savesFrom.empty() && fs::exists(saves + "/" + k.name))) return true;
         std::string e;
         if (!exercise::makeSave(k.name, saves + "/" + k.name, self, o.exe, o.sources, &e)) {
             std::fprintf(stderr, "hw_exercise: the save \"%s\" could not be made: %s\n", k.name, e.c_str());
@@ -664,9 +730,9 @@ int main(int argc, char** argv) {
         const double took = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!failure.empty()) {
             std::fprintf(stderr,
-                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s --steps %d\n",
+                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s --steps %d --saves %s\n",
                          static_cast<unsigned long long>(seed), save.name, run.step(), failure.c_str(),
-                         static_cast<unsigned long long>(seed), save.name, ro.steps);
+                         static_cast<unsigned long long>(seed), save.name, ro.steps, saves.c_str());
             return 1;
         }
         std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %.0f s, passed\n", static_cast<unsigned long long>(seed),
@@ -674,5 +740,7 @@ int main(int argc, char** argv) {
         fs::remove_all(run.dir());
     }
     std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);
+    std::error_code gone;
+    fs::remove_all(o.out, gone);
     return 0;
 }

@@ -86,6 +86,12 @@ Value summary(const Value& rec) {
             Value egg = tbl({{"status", e["status"].toString("?")}, {"stage", e["growthStage"].toNumber(0)}});
             for (const char* need : {"food", "mood", "energy", "clean1", "clean2", "clean3", "clean4", "hp"})
                 if (e[need].isNumber()) egg.set(need, e[need]);
+            // The wall second its needs were last brought up to: the clock may move them by all the
+            // time since at the next catch-up, which a step's checks take out.
+            double ticked = -1;
+            for (const char* stamp : {"foodupdate", "moodupdate", "energyupdate", "cleanupdate"})
+                if (e[stamp].isNumber() && (ticked < 0 || e[stamp].toNumber() < ticked)) ticked = e[stamp].toNumber();
+            if (ticked >= 0) egg.set("ticked", ticked);
             // An insta-hatch paid for and not yet hatched: what the charms bought, held by the egg.
             // Its price with it ({"charms": 200}), so a price given back is told from one kept.
             if (const Value mark = e["instaHatchPaid"]; mark.truthy()) {

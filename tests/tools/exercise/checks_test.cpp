@@ -274,4 +274,41 @@ TEST(ExerciserPopups, ATapOnAPopupsBodyThatChangesWhatLiesBehindIsCaught) {
         EXPECT_EQ(!exercise::popupTapFault(screen("kitchen", "1000", true), c.after, game, c.answer).empty(), c.fault) << c.what;
 }
 
+
+// The clock moves the eggs' needs while a tap lasts (one decay step of food, mood and energy: 50340
+// to 50280); the tap is judged by what it changed beyond that, and held exactly in all else.
+TEST(ExerciserPopups, ATapIsJudgedByWhatItChangedNotByWhatTheClockMoved) {
+    const exercise::ClockDrift clock = exercise::clockDrift(HW_SOURCE_DIR);
+    EXPECT_GE(clock.perTick, 90) << "the fastest need's tick";
+    EXPECT_LT(clock.over(0.65), 1000);
+    auto game = [](double wall, double food, const char* status = "idle", double stage = 1, double coins = 1000) {
+        return tbl({{"view", "vGame"}, {"coins", coins}, {"charms", 5}, {"wall", wall},
+                    {"eggs", tbl({{"E1", tbl({{"status", status}, {"stage", stage}, {"food", food}, {"mood", 50340}})}})}});
+    };
+    const Value before = game(1000, 50340);
+    struct Case {
+        const char* what;
+        Value after;
+        bool strict, drifting;  // a fault judged strictly, and with the clock's moves taken out
+    };
+    const Case cases[] = {
+        {"nothing moved", game(1000.65, 50340), false, false},
+        {"one decay step of food", game(1000.65, 50280), true, false},
+        {"food given (a feed)", game(1000.65, 57540), true, true},
+        {"the egg went to sleep", game(1000.65, 50340, "sleeping"), true, true},
+        {"the egg grew", game(1000.65, 50340, "idle", 2), true, true},
+        {"coins paid", game(1000.65, 50340, "idle", 1, 1025), true, true},
+    };
+    const Value tree = screen("kitchen", "1000", true);
+    // An egg 19 minutes behind, caught up within the tap: 19 decay steps are the clock's.
+    Value behind = game(1000, 50340);
+    behind["eggs"]["E1"].set("ticked", 1000 - 19 * 60);
+    EXPECT_TRUE(exercise::popupTapFault(tree, tree, behind, game(1000.65, 50340 - 19 * 60), clock).empty());
+    EXPECT_FALSE(exercise::popupTapFault(tree, tree, behind, game(1000.65, 57540), clock).empty()) << "food given still is";
+    for (const auto& c : cases) {
+        EXPECT_EQ(!exercise::popupTapFault(tree, tree, before, c.after).empty(), c.strict) << c.what;
+        EXPECT_EQ(!exercise::popupTapFault(tree, tree, before, c.after, clock).empty(), c.drifting) << c.what;
+    }
+}
+
 }  // namespace
