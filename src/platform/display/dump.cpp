@@ -28,8 +28,20 @@ Value describeTree(const DisplayObject& o) {
         t.set("text", txt.text());
         t.set("fontSize", txt.size());
         if (o.fill().kind == Paint::Kind::Color) t.set("color", colorToValue(o.fill().color));
-        if (txt.boxWidth() > 0 || txt.boxHeight() > 0)
+        if (txt.boxWidth() > 0 || txt.boxHeight() > 0) {
             t.set("box", arr({txt.boxWidth(), txt.boxHeight()}));
+            // Where its lines are drawn: a box is often wider than its words.
+            const auto& lay = txt.layout();
+            const Bounds lb = o.localBox();
+            Bounds ink;
+            for (size_t i = 0; i < lay.lines.size(); ++i) {
+                const double x0 = lb.xMin + text::lineOffset(lay, lay.lines[i], txt.alignment());
+                const double y0 = lb.yMin + static_cast<double>(i) * lay.lineHeight;
+                if (lay.lines[i].width > 0) ink.add(Bounds::box(x0, y0, x0 + lay.lines[i].width, y0 + lay.lineHeight));
+            }
+            if (!ink.empty())
+                if (const Bounds b = o.worldTransform().mapBox(ink); !b.empty()) t.set("ink", arr({b.xMin, b.yMin, b.xMax, b.yMax}));
+        }
         // Lines the box had no room for: the text as laid out without a height keeps more.
         if (txt.boxHeight() > 0 &&
             text::layout(txt.text(), txt.font(), txt.size(), txt.boxWidth()).lines.size() > txt.layout().lines.size())

@@ -35,6 +35,8 @@ struct Node {
     std::string label;  // name, else text, else image, else type
     std::string name, text, image, type;
     Box box;
+    Box ink;          // where a text's lines are drawn (its box when the dump gives no more)
+    double fontSize = 0;
     bool hasBox = false, touchable = false, cut = false, missing = false;
     bool modal = false;        // takes every touch and tap over it (a popup's scrim)
     double alpha = 1;  // with every ancestor's
@@ -50,7 +52,9 @@ struct Node {
 };
 
 struct Fault {
-    std::string kind;  // "overlap", "text-cut", "text-covered", "off-screen", "contrast", "stand-in"
+    // "overlap", "text-cut", "text-covered", "text-under-control", "text-twice", "text-past-rim",
+    // "off-screen", "contrast", "stand-in", "dead-control"
+    std::string kind;
     std::string what;  // labels of the objects
     std::string detail;
 };
@@ -98,6 +102,9 @@ inline void flatten(const platform::Value& n, int parent, double alpha, std::vec
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
         d.hasBox = d.box.w() > 0.5 && d.box.h() > 0.5;
     }
+    d.ink = d.box;
+    if (platform::Value b = n["ink"]; b.isTable() && b.length() == 4) d.ink = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
+    d.fontSize = n["fontSize"].toNumber(0);
     // A trimmed frame that takes touches where it is drawn is seen and touched only there.
     if (platform::Value b = n["drawnBounds"]; b.isTable() && b.length() == 4) {
         d.box = {b[1].toNumber(), b[2].toNumber(), b[3].toNumber(), b[4].toNumber()};
@@ -228,6 +235,83 @@ inline std::vector<std::string> waysOn(const platform::Value& tree) {
 // and offers its continue button when it ends), offers a way on.
 inline bool deadEnd(const std::vector<platform::Value>& dumps) {
     return std::all_of(dumps.begin(), dumps.end(), [](const platform::Value& d) { return waysOn(d).empty(); });
+}
+
+inline bool isPicture(const Node& n) { return n.type == "image" || n.type == "rect" || n.type == "roundedRect" || n.type == "sprite"; }
+
+// The touchable object n is a part of (itself, or its nearest touchable ancestor), or -1.
+inline int controlOf(const std::vector<Node>& nodes, int n) {
+    for (int p = n; p >= 0; p = nodes[p].parent)
+        if (nodes[p].touchable) return p;
+    return -1;
+}
+
+// Faults of how texts lie among what is drawn with them:
+// - text-under-control: a control drawn after a text lies over part of its lines (the room button
+//   over the meters' tooltip); a quarter or more under a picture is text-covered already;
+// - text-twice: the same words drawn again a few points off in the same colour (a label made
+//   twice), where an outline or a shadow is drawn in another colour under the one on top;
+// - text-past-rim: a text that stands mostly on the frame drawn for it (a pill, a panel, a button)
+//   and runs over its rim.
+inline void textLayoutFaults(const std::vector<Node>& nodes, const Box& screen, std::vector<Fault>& faults) {
+    constexpr double kSlack = 2;
+    const double big = 0.6 * screen.area();
+    for (const auto& t : nodes) {
+        if (t.text.empty() || !t.hasBox || t.underCover || t.underDim || t.scrolled || t.alpha < 0.9) continue;
+        if (t.ink.meet(screen).area() <= 0) continue;
+        const int own = controlOf(nodes, t.order);
+        for (size_t k = t.order + 1; k < nodes.size(); ++k) {
+            const Node& o = nodes[k];
+            if (!isPicture(o) || !o.hasBox || o.alpha < 0.9 || isAncestor(nodes, static_cast<int>(k), t.order)) continue;
+            const int c = controlOf(nodes, static_cast<int>(k));
+            if (c < 0 || c == own || isAncestor(nodes, c, t.order) || nodes[c].modal || nodes[c].box.meet(screen).area() >= big) continue;
+            const Box m = t.ink.meet(o.box);
+            if (m.w() <= kSlack || m.h() <= kSlack) continue;
+            if (m.area() >= 0.25 * t.box.area() && o.box.meet(screen).area() < big) continue;  // text-covered
+            faults.push_back({"text-under-control", t.label + " / " + nodes[c].label, boxText(t.ink) + " under " + boxText(o.box)});
+            break;
+        }
+    }
+    for (const auto& t : nodes) {
+        if (t.text.empty() || !t.hasBox || t.underCover || t.alpha < 0.9) continue;
+        // t is the copy on top: the last of the words drawn within a few points of it.
+        bool onTop = true;
+        for (size_t k = t.order + 1; k < nodes.size() && onTop; ++k)
+            onTop = !(nodes[k].text == t.text && nodes[k].alpha >= 0.9 && std::abs(nodes[k].box.x0 - t.box.x0) <= 12 &&
+                      std::abs(nodes[k].box.y0 - t.box.y0) <= 12);
+        if (!onTop) continue;
+        for (int k = t.order - 1; k >= 0; --k) {
+            const Node& o = nodes[k];
+            const double dx = std::abs(o.box.x0 - t.box.x0), dy = std::abs(o.box.y0 - t.box.y0);
+            if (o.text != t.text || o.alpha < 0.9 || !o.hasBox || dx > 12 || dy > 12 || (dx <= 0.5 && dy <= 0.5)) continue;
+            if (o.fontSize != t.fontSize || o.hasColor != t.hasColor) continue;
+            if (o.hasColor && (std::abs(o.r - t.r) > 0.02 || std::abs(o.g - t.g) > 0.02 || std::abs(o.b - t.b) > 0.02)) continue;
+            char d[48];
+            std::snprintf(d, sizeof d, "again %.0f, %.0f points off", o.box.x0 - t.box.x0, o.box.y0 - t.box.y0);
+            faults.push_back({"text-twice", t.label, d});
+            break;
+        }
+    }
+    for (const auto& t : nodes) {
+        if (t.text.empty() || !t.hasBox || t.underCover || t.underDim || t.scrolled || t.alpha < 0.9) continue;
+        // The frame: the smallest picture drawn before it, beside it or beside one of its groups,
+        // that holds most of its lines.
+        int frame = -1;
+        for (int k = t.order - 1; k >= 0; --k) {
+            const Node& f = nodes[k];
+            if (!isPicture(f) || !f.hasBox || f.alpha < 0.9 || f.parent < 0 || !isAncestor(nodes, f.parent, t.order)) continue;
+            if (f.box.meet(screen).area() >= 0.95 * screen.area()) continue;
+            if (f.box.meet(t.ink).area() < 0.6 * t.ink.area()) continue;
+            if (frame < 0 || f.box.area() < nodes[frame].box.area()) frame = k;
+        }
+        // A line's height holds room above and below its letters: only a fifth of it past the
+        // frame's top or bottom edge is the letters'.
+        if (frame < 0) continue;
+        const Box& f = nodes[frame].box;
+        const double v = std::max(kSlack, 0.2 * t.ink.h());
+        if (t.ink.x0 >= f.x0 - kSlack && t.ink.x1 <= f.x1 + kSlack && t.ink.y0 >= f.y0 - v && t.ink.y1 <= f.y1 + v) continue;
+        faults.push_back({"text-past-rim", t.label + " / " + nodes[frame].label, boxText(t.ink) + " past " + boxText(nodes[frame].box)});
+    }
 }
 
 // Every fault of one screen. shot may be empty (no contrast check then).
@@ -375,6 +459,7 @@ inline std::vector<Fault> checkScreen(const platform::Value& tree, const platfor
             }
         }
     }
+    textLayoutFaults(nodes, screen, faults);
     // A picture drawn and named as a button that nothing answers at its middle: a tap there does
     // nothing (an arrow left a plain image).
     for (const auto& n : nodes) {

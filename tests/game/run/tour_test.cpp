@@ -29,6 +29,8 @@ using platform::Value;
 // Faults the tour accepts, each with its reason (screen_lint.h).
 using hwtour::Accepted;
 const Accepted kAccepted[] = {
+    // The rays turning behind a new best score are a decoration, not the score's frame.
+    {"tour_templates_results", "text-past-rim", "/ newBestSpinner", "the new-best rays behind the score"},
     // The wallet waits beyond the right edge and slides in when a scene asks for it.
     {"", "off-screen", "coinDisplay", "the wallet parked to slide in"},
     // The development build's debug toggle; the shipped game has none.
@@ -281,7 +283,7 @@ protected:
         for (auto& f : hwtour::frontFaults(tree)) found.push_back(std::move(f));
         for (const auto& f : found) {
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
-            if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
+            if (hwtour::judged(language, f.kind) && !accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
         for (const char* ext : {".png", ".json"}) keep(screen + ext);
         return true;
@@ -543,6 +545,42 @@ TEST(ScreenChecks, EachKindOfFaultIsFoundAndTheSoundFormPasses) {
          node("group", "scene", {0, 0, 960, 640}, {node("image", "okButton", {400, 500, 560, 570}), touchable(node("rect", "hit", {390, 490, 570, 580}))}), ""},
         {"a price under an icon",
          node("group", "scene", {0, 0, 960, 640}, {text("50", {100, 100, 160, 140}, 0), node("image", "charm", {90, 90, 150, 150})}), "text-covered"},
+        {"a tooltip's line under a button drawn after it",
+         node("group", "scene", {0, 0, 960, 640},
+              {text("Keep the meters mood,", {600, 100, 800, 130}, 0),
+               touchable(node("group", "roomButton", {780, 90, 840, 150}, {node("image", "btn_room", {780, 90, 840, 150})}))}),
+         "text-under-control"},
+        {"a line whose box, not its words, reaches under a button", [&] {
+             Value t = text("mood", {600, 100, 800, 130}, 0);
+             t.set("ink", platform::arr({660, 100, 740, 130}));
+             return node("group", "scene", {0, 0, 960, 640},
+                         {t, touchable(node("group", "roomButton", {780, 90, 840, 150}, {node("image", "btn_room", {780, 90, 840, 150})}))});
+         }(), ""},
+        {"a button's own label on its picture",
+         node("group", "scene", {0, 0, 960, 640},
+              {touchable(node("group", "ok", {400, 500, 560, 570}, {node("image", "btn_ok", {400, 500, 560, 570}), text("OK", {460, 515, 500, 555}, 0)}))}),
+         ""},
+        {"a label drawn twice a few points apart",
+         node("group", "scene", {0, 0, 960, 640}, {text("3/3", {100, 100, 140, 130}, 0), text("3/3", {103, 100, 143, 130}, 0)}), "text-twice"},
+        {"a label with its shadow under it",
+         node("group", "scene", {0, 0, 960, 640}, {text("3/3", {102, 102, 142, 132}, 0.3), text("3/3", {100, 100, 140, 130}, 0)}), ""},
+        {"a label drawn twice, each with its shadow",
+         node("group", "scene", {0, 0, 960, 640}, {text("3/3", {102, 102, 142, 132}, 0.3), text("3/3", {100, 100, 140, 130}, 0),
+                                                    text("3/3", {105, 102, 145, 132}, 0.3), text("3/3", {103, 100, 143, 130}, 0)}),
+         "text-twice"},
+        {"a label in its outline",
+         node("group", "scene", {0, 0, 960, 640}, {text("Go", {98, 100, 138, 130}, 0), text("Go", {102, 100, 142, 130}, 0),
+                                                    text("Go", {100, 98, 140, 128}, 0), text("Go", {100, 102, 140, 132}, 0),
+                                                    text("Go", {100, 100, 140, 130}, 1)}),
+         ""},
+        {"a label wider than its pill",
+         node("group", "scene", {0, 0, 960, 640},
+              {node("group", "uses", {95, 100, 170, 130}, {node("image", "pill", {100, 100, 160, 130}), text("3/3 uses", {95, 102, 170, 128}, 0)})}),
+         "text-past-rim"},
+        {"a label on its pill",
+         node("group", "scene", {0, 0, 960, 640},
+              {node("group", "uses", {100, 100, 160, 130}, {node("image", "pill", {100, 100, 160, 130}), text("3/3", {110, 102, 150, 128}, 0)})}),
+         ""},
     };
     for (const auto& c : cases) {
         Value stage = node("stage", "", {0, 0, 960, 640}, {c.screen});
