@@ -301,11 +301,12 @@ TEST_F(FrontTest, OkOnTheDamagedSaveNoticeMakesAFreshUserCurrent) {
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].title, "fileLoadFailedTitle");
     EXPECT_EQ(popups[0].body, "fileLoadFailedMessage");
-    EXPECT_FALSE(app->CorruptedFileDetected || app->RollbackFileDetected);
+    EXPECT_TRUE(app->CorruptedFileDetected) << "kept until the player answers it";
     app->achievements.reset();
     ASSERT_TRUE(popups[0].onOk);
     popups[0].onOk();
     platform::engine().stepFrames(10);
+    EXPECT_FALSE(app->CorruptedFileDetected || app->RollbackFileDetected) << "answered, both findings go";
     auto fresh = app->manager->currentuser;
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh.get(), old.get());
