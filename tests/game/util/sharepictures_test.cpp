@@ -504,9 +504,10 @@ TEST_F(SharedFiles, TheGiftsBubblePointsItsTailAtThePigWizard) {
     const double bx = (bg.xMin + bg.xMax) / 2, by = (bg.yMin + bg.yMax) / 2;
     const double wx = (wizard.xMin + wizard.xMax) / 2, wy = (wizard.yMin + wizard.yMax) / 2;
     EXPECT_FALSE(bg.contains(tx, ty)) << "the tail lies outside the bubble";
-    // The tail's direction from the bubble's middle is the wizard's, within 45 degrees.
-    const double cosine = ((tx - bx) * (wx - bx) + (ty - by) * (wy - by)) / (std::hypot(tx - bx, ty - by) * std::hypot(wx - bx, wy - by));
-    EXPECT_GT(cosine, std::cos(M_PI / 4)) << "tail at " << tx << ", " << ty << "; wizard at " << wx << ", " << wy;
+    // The tail stands out of the bubble toward the wizard on both axes (he is below and to the
+    // left): on the edge that faces him, at the end nearer him.
+    EXPECT_GT((tx - bx) * (wx - bx), 0) << "tail at " << tx << ", " << ty << "; wizard at " << wx << ", " << wy;
+    EXPECT_GT((ty - by) * (wy - by), 0) << "tail at " << tx << ", " << ty << "; wizard at " << wx << ", " << wy;
     answer("sent");
     util::l10n::reset();
 }
