@@ -277,7 +277,7 @@ platform::GroupPtr screenOf(platform::DisplayObjectPtr& moving) {
 }
 
 // The screens measured still: the benchmark's own (off the game's stage), then the game's mailbox
-// and an open mail as the gallery opens them, on the game's stage. Moving, one picture slides.
+// and an open mail, on the game's stage. Moving, one picture slides.
 const char* const kStillScreens[] = {"panels", "mailbox", "open mail"};
 
 platform::DisplayObjectPtr openStill(int which, game::Application& app, platform::DisplayObjectPtr& moving) {
@@ -286,12 +286,21 @@ platform::DisplayObjectPtr openStill(int which, game::Application& app, platform
         run(2000);
         return screenOf(moving);
     }
-    const std::string row = which == 1 ? "Mailbox" : "Gifts";
-    for (const auto& r : game::views::vDevGallery::rows("Mail"))
-        if (r.name == row && r.open) r.open();
+    // The mailbox as the neighbourhood opens it, with the game's own mails (the gallery, which
+    // fills it otherwise, starts only in development).
+    auto user = app.manager ? app.manager->currentuser : nullptr;
+    if (user) {
+        user->data.set("messages", platform::arr({}));
+        user->generateTransferMail();
+        user->generateReferralIntroMail();
+    }
+    app.gotoView("views.vMailbox");
+    run(2000);
+    if (which == 2 && user) app.gotoView("views.vMailboxMessage", tbl({{"message", user->data["messages"][1]}}));
     run(3000);
-    auto marker = platform::display::newRect(nullptr, 40, 600, 30, 30);
+    auto marker = platform::display::newRect(nullptr, 480, 320, 60, 60);
     marker->setFillColor(0.9, 0.2, 0.2);
+    marker->toFront();
     moving = marker;
     return platform::display::stage();
 }
@@ -319,7 +328,7 @@ void BM_StillScreen(benchmark::State& state) {
         const double t0 = processSeconds();
         for (int i = 0; i < 300; ++i) {
             platform::engine().stepFrame();
-            if (move) moving->setX(40 + i % 40);
+            if (move) moving->setX(moving->x() + (i % 2 ? 3 : -3));
             if (drawer->drawScreen(*root, f) && !move) ++drawn;
             glFinish();
         }
