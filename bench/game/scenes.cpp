@@ -328,7 +328,10 @@ void BM_StillScreen(benchmark::State& state) {
         const double t0 = processSeconds();
         for (int i = 0; i < 300; ++i) {
             platform::engine().stepFrame();
-            if (move) moving->setX(moving->x() + (i % 2 ? 3 : -3));
+            if (move) {
+                moving->toFront();  // over whatever the game put in front since
+                moving->setX(moving->x() + (i % 2 ? 3 : -3));
+            }
             if (drawer->drawScreen(*root, f) && !move) ++drawn;
             glFinish();
         }
