@@ -111,6 +111,8 @@ TEST_F(IntroPlayTest, TheBackKeyOnTheNamingPopupLeavesTheEggToTouchAgainAndTheNa
     ASSERT_TRUE(enter());
     ASSERT_TRUE(toNaming());
     auto first = sc().banner->popup;
+    // The key once the popup stands open: one still coming in is a choice not yet seen.
+    ASSERT_TRUE(until([] { return popups::frontPopup() && popups::frontPopup()->everEnabled; }, 2000));
     backKey();
     run(300);
     EXPECT_FALSE(popups::getActivePopup()) << "the popup closes, as the back key closes popups";
