@@ -941,15 +941,14 @@ void eggmanager::saveAll(bool force) {
         if (h) h->save(force);
     for (auto& [id, e] : eggs)
         if (e) e->save(force);
-    if (!isVisiting())
-        for (auto& [id, s] : stores)
-            if (s) s->save(force);
+    for (auto& [id, s] : stores)
+        if (s) s->save(force);
     saveLocalSession();
     if (visiting) putVisitListsInPlace(false);
 }
 
 void eggmanager::requestSessionWrite() {
-    if (!d || !isOpen() || isVisiting()) return;
+    if (!d || !isOpen()) return;
     writeRequested_ = true;
     addCloser();  // a test's fresh engine drops the closer the manager added at its start
 }
@@ -966,9 +965,12 @@ void eggmanager::addCloser() {
 }
 
 void eggmanager::saveChanges() {
-    // A visit holds the visited player's maps: the player's own changes wait for its end (their
-    // models stay marked), and a save in between (a suspend's saveAll) answers the request.
-    if (!d || !isOpen() || isVisiting()) return;
+    if (!d || !isOpen()) return;
+    // During a visit the record shows the visited player: the player's own lists and maps go in
+    // place for the length of the save, so what the player did on the visit (a ticket bought, the
+    // charms paid) is on disk at its frame's end and nothing of the visited player ever is.
+    const bool visiting = isVisiting();
+    if (visiting) putVisitListsInPlace(true);
     // The rule in one place: a model marked changed in this frame is saved with it, whoever
     // changed it, so no scene or dialog has to remember to ask.
     auto saveMarked = [](const auto& models) {
@@ -986,6 +988,7 @@ void eggmanager::saveChanges() {
 #ifndef NDEBUG
     checkSaved();
 #endif
+    if (visiting) putVisitListsInPlace(false);
 }
 
 void eggmanager::waitForSaves() { qvl1100::qvSessionManager::waitForWrites(); }

@@ -71,7 +71,8 @@ void eggmanager::putVisitListsInPlace(bool homeValues) {
     rec.set("houses", from["housenames"].isTable() ? from["housenames"] : arr());
     rec.set("eggs", from["eggnames"].isTable() ? from["eggnames"] : arr());
     rec.set("backyard", from["backyard"].isTable() ? from["backyard"] : arr());
-    user->setHouseType(from["houseType"].toString("standard"));
+    // Set in place, not through the setter: a swap is no move of the player's and marks nothing.
+    rec.set("houseType", from["houseType"].toString("standard"));
 }
 
 void eggmanager::enterVisitMode(const Value& resultdata) {

@@ -118,21 +118,17 @@ TEST_F(EggStatusSaveTest, MoneyItemsAndModelSavesOfOneFrameMakeOneWrite) {
     e->destroy();
 }
 
-TEST_F(EggStatusSaveTest, NothingIsWrittenDuringAVisit) {
+TEST_F(EggStatusSaveTest, TheFrameDuringAVisitWritesThePlayersOwnChanges) {
     open();
     auto e = egg("E8");
     m->saveLocalSession();
     m->appsession.set("visiting", true);
     e->setStatus("sick");
     endFrame();
-    EXPECT_EQ(readBack().path("eggs.E8.status").str(), "idle");
-    m->appsession.set("visiting", Value());
-
-    // Asked for at home, but a visit began before the frame ended.
-    e->setStatus("hatchable");
-    m->appsession.set("visiting", true);
+    EXPECT_EQ(readBack().path("eggs.E8.status").str(), "sick") << "a kill during the visit keeps it";
+    const int before = ops->shadows;
     endFrame();
-    EXPECT_EQ(readBack().path("eggs.E8.status").str(), "idle");
+    EXPECT_EQ(ops->shadows, before) << "a visit's frame with no change writes nothing";
     m->appsession.set("visiting", Value());
     e->destroy();
 }

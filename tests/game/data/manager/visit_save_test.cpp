@@ -113,12 +113,37 @@ TEST_F(VisitSaveTest, SavingDuringAVisitWritesTheHomeRecords) {
     EXPECT_TRUE(saved["eggs"][homeEgg].isTable());
     for (const char* id : {"Eg1__", "Eg2__"}) EXPECT_TRUE(saved["eggs"][id].isNil()) << id;
     for (const char* id : {"Ab3x_", "hauntedQ1w2e"}) EXPECT_TRUE(saved["houses"][id].isNil()) << id;
-    EXPECT_TRUE(m->currentstore->dirty) << "the store is not saved during a visit";
+    EXPECT_FALSE(m->currentstore->dirty) << "the store is the player's own";
 
     // After the save the visit goes on.
     EXPECT_EQ(keysOf(m->eggs), (std::set<std::string>{"Eg1__", "Eg2__"}));
     EXPECT_EQ(ids(user()["eggs"]), (std::vector<std::string>{"Eg1__", "Eg2__"}));
     EXPECT_EQ(m->currentuser->getHouseType(), "haunted");
+}
+
+TEST_F(VisitSaveTest, TheFramesEndDuringAVisitWritesThePlayersOwnChangesAndNothingOfTheVisit) {
+    visit();
+    auto& u = *m->currentuser;
+    const double charms = u.data["charms"].toNumber(0);
+    u.adjustCharms(tbl({{"charms", 7}}));
+    ASSERT_EQ(u.data["charms"].toNumber(0), charms + 7);
+    platform::engine().stepFrame();
+
+    Value saved = readBack();
+    ASSERT_TRUE(saved.isTable());
+    EXPECT_EQ(saved.path("user.charms").toNumber(-1), charms + 7) << "on disk at the frame's end";
+    EXPECT_EQ(ids(saved["user"]["eggs"]), homeEggs);
+    EXPECT_EQ(ids(saved["user"]["houses"]), homeHouses);
+    EXPECT_EQ(saved["user"]["houseType"], Value("standard"));
+    EXPECT_EQ(jsonEncode(saved["user"]["baskets"]), homeBaskets);
+    EXPECT_EQ(jsonEncode(saved["user"]["goldenBaskets"]), homeGolden);
+    for (const char* id : {"Eg1__", "Eg2__"}) EXPECT_TRUE(saved["eggs"][id].isNil()) << id;
+    for (const char* id : {"Ab3x_", "hauntedQ1w2e"}) EXPECT_TRUE(saved["houses"][id].isNil()) << id;
+
+    // The visit goes on as it was, and the swap itself marks nothing.
+    EXPECT_EQ(keysOf(m->eggs), (std::set<std::string>{"Eg1__", "Eg2__"}));
+    EXPECT_EQ(u.getHouseType(), "haunted");
+    EXPECT_FALSE(u.dirty);
 }
 
 TEST_F(VisitSaveTest, LeavingRestoresEverything) {
