@@ -237,3 +237,39 @@ TEST_F(TakeProbeTest, EveryAnswerOfTheProbeHidesTheOverlay) {
         server->close();
     }
 }
+
+namespace {
+
+// While the shared eggs' refresh waits (a resume without a connection left its code -2), the
+// report card's take answers as every road that waits on it does (online::explainRefreshWait): the
+// result dialog says why, and its OK starts the refresh (it said "Updating eggs" and started
+// nothing, so it said so for good until the player left the nursery).
+TEST_F(TakeProbeTest, WhileTheRefreshWaitsTheTakeSaysWhy) {
+    server = platform::net::TcpServer::create({}, [&](platform::net::TcpServer&, std::shared_ptr<platform::net::TcpSocket> s) {
+        s->send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        peers.push_back(s);
+    });
+    ASSERT_TRUE(server->listen());
+    app->nestara->probeUrl = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    user()->data["nestara"].set("userName", "Pip");
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    app->waitForMPEggUpdate = true;
+    app->session.set("MPUpdateResultCode", -2);
+    egg->data.set("playerNotSeenFeed", false);
+    auto d = dialogEggActivityFeed::open(egg);
+    ASSERT_TRUE(d && d->takeButton);
+    run(300);
+    tapOn(*d->takeButton);
+    runUntilLoaded();
+    run(200);
+    auto p = std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup());
+    ASSERT_TRUE(p) << "a dialog says why";
+    EXPECT_EQ(p->args["title"]["text"].toString(""), L("nestaraUnavailableUnreachableDialogTitle"));
+    EXPECT_FALSE(app->isLoading());
+    tapOn(*p->button("ok"));
+    run(600);
+    EXPECT_FALSE(app->isLoading());
+    app->waitForMPEggUpdate = false;
+}
+
+}  // namespace

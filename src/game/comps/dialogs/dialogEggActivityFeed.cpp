@@ -19,6 +19,7 @@
 #include "game/data/models/modelSession.h"
 #include "game/data/models/modelUser.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/waits.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/toolkit.h"
 #include "game/util/time/clock.h"
@@ -140,8 +141,8 @@ void takeAfterClose(const std::weak_ptr<data::models::modelEgg>& we) {
                 return;
             }
             if (a->waitForMPEggUpdate) {
-                okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
                 a->hideLoad();
+                online::explainRefreshWait();
                 return;
             }
             if (!e) {

@@ -26,6 +26,7 @@
 #include "game/data/nestara.h"
 #include "game/data/socialData.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/waits.h"
 #include "game/online/requests.h"
 #include "game/widgets/popups/base.h"
 #include "game/widgets/popups/templates.h"
@@ -133,37 +134,7 @@ std::string cooldownText(double seconds) {
            util::format("%d" + L("NESTARA_DR_MINUTE_SUFFIX") + " %d" + L("SECONDS_SUFFIX"), {Value(static_cast<double>(s / 60)), Value(static_cast<double>(s % 60))});
 }
 
-// The wait ends only with a refresh that reaches the world: one is started when none runs (after a
-// resume without a connection none was, and the wait never ended).
-namespace {
-void refreshIfIdle() {
-    auto a = game::context();
-    if (a && a->nestara && a->waitForMPEggUpdate && !a->session["MPUpdateInProgress"].truthy())
-        a->nestara->updateAllMultiplayerEggs(true, nullptr);
-}
-}  // namespace
-
-void explainRefreshWait() {
-    auto a = game::context();
-    const double code = a ? a->session["MPUpdateResultCode"].toNumber(0) : 0;
-    // A code the result dialog has no words for shows nothing there: the wait notice says it.
-    data::nestara::DialogKeys keys;
-    if (code >= 0 || (code != data::nestara::kResultContentUpdateRequired && !data::nestara::dialogKeysFor(static_cast<int>(code), keys))) {
-        refreshIfIdle();
-        okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
-        return;
-    }
-    online::openNestaraResultDialog(static_cast<int>(code), [code](const Value& r) {
-        auto a = game::context();
-        if (!a) return;
-        if (r["isContentUpToDate"].truthy()) {
-            if (a->nestara) a->nestara->updateAllMultiplayerEggs(true, nullptr);
-            okPopup("MP_EGG_UPDATING", "MP_EGG_UPDATING_BODY");
-        } else if (code != data::nestara::kResultContentUpdateRequired) {
-            refreshIfIdle();  // said why; the next tap finds the eggs up to date once the world answers
-        }
-    });
-}
+void explainRefreshWait() { online::explainRefreshWait(); }
 
 }  // namespace sharedEggs
 
