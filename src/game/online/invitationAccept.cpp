@@ -100,6 +100,17 @@ void refusedCharge(const Options& o) {
     okPopup("adoptionErrorTitle", "adoptionErrorBody");
 }
 
+void dropInvitationMessages(data::models::modelUser& user, const Value& ceid, const Value& creator) {
+    Value messages = user.data["messages"];
+    for (size_t k = messages.isTable() ? messages.length() : 0; k >= 1; --k) {
+        const Value m = messages[static_cast<int>(k)];
+        if (m.isTable() && m["type"].toString("") == "invitation" && sameEgg(m["multiplayerId"], m["sender"], ceid, creator)) {
+            messages.table()->remove(k);
+            user.dirty = true;
+        }
+    }
+}
+
 // The acceptance's step after the online world's yes: every change, then one save.
 void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
     auto a = game::context();
@@ -152,6 +163,9 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
         user->data["rentedBaskets"].table()->append(Value(o.basketid));
     }
     user->setShareRequired(true);
+    // Taken by any road (the message, the nursery's basket), the invitation is done in the mailbox
+    // too: its messages go in this save, so none offers the egg again.
+    dropInvitationMessages(*user, made->data["MultiplayerId"], made->data["MultiplayerCreator"]);
     made->save();
     house->save();
     user->save(true);
@@ -162,7 +176,6 @@ void accepted(const Options& o, const std::shared_ptr<modelEgg>& made) {
         a->push->PostNotification(tbl({{"text", platform::arr({"NOTIF_MULTIPLAYER_ACCEPT", ownUserName()})},
                                        {"tags", platform::arr({tbl({{"key", "NRUN"}, {"relation", "="}, {"value", o.username}}),
                                                                tbl({{"key", "notifMulti"}, {"relation", "="}, {"value", 1}})})}}));
-    if (o.onSuccess) o.onSuccess();
     socialActionUpdateMultiplayerEgg(tbl({{"CEID", made->data["MultiplayerId"]},
                                           {"UN", made->data["MultiplayerCreator"]},
                                           {"MultiEggData", data::socialData::createMultiplayerSnapshot(*made)},
@@ -284,14 +297,6 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
                     o.costCharms = mail::eggPrice(message["egg"]["eggtype"].toString("")).charms;
                     o.basketid = basket;
                     o.rental = rental;
-                    // The message is found again by its record: an index taken earlier may be stale.
-                    o.onSuccess = [message] {
-                        auto u = data::models::sessionUser();
-                        if (!u) return;
-                        const Value index = u->findMessage(tbl({{"message", message}}));
-                        if (!index.isNil()) u->deleteMessage(tbl({{"index", index}}));
-                        u->save(true);
-                    };
                     acceptInvitation(o);
                 });
                 return;

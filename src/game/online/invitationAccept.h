@@ -26,7 +26,6 @@ struct Options {
     // Prices held back by the nursery's basket purchase: taken with the egg's on success, alone
     // on a refusal (the basket is owned by then).
     double heldCoins = 0, heldCharms = 0;
-    std::function<void()> onSuccess;
 };
 // False (the adoption-error popup, nothing sent) when the egg cannot be made.
 bool acceptInvitation(const Options& options);

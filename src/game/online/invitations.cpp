@@ -125,19 +125,20 @@ void updateGetMultiplayerInvites(std::function<void()> done) {
                 if (sameEgg(messages[static_cast<int>(i)]["multiplayerId"], messages[static_cast<int>(i)]["sender"], ceid, un)) return true;
             return false;
         };
+        // Old messages of eggs this device already has go, listed or not: an invitation taken by
+        // another road is never a called-off one.
+        {
+            Value messages = u->data["messages"];
+            for (size_t k = messages.isTable() ? messages.length() : 0; k >= 1; --k) {
+                const Value m = messages[static_cast<int>(k)];
+                if (m.isTable() && listed(here, m["sender"], m["multiplayerId"])) messages.table()->remove(k);
+            }
+        }
         for (size_t i = 1; i <= list.length(); ++i) {
             const Value e = list[static_cast<int>(i)];
             const Value un = e["UN"], ceid = e["CEID"];
             const bool skip = listed(here, un, ceid) || listed(declinedKeys, un, ceid);
-            if (skip) {
-                // Old messages of eggs this device already has go.
-                Value messages = u->data["messages"];
-                for (size_t k = messages.isTable() ? messages.length() : 0; k >= 1; --k) {
-                    const Value m = messages[static_cast<int>(k)];
-                    if (m.isTable() && listed(here, m["sender"], m["multiplayerId"])) messages.table()->remove(k);
-                }
-                continue;
-            }
+            if (skip) continue;
             if (filter == nr::kMPInviteEventFilterAllowNone) continue;
             if (filter == nr::kMPInviteEventFilterAllowFriends && !u->isUserInFriendsList(un.str())) continue;
             if (messagesFor(un, ceid)) continue;
