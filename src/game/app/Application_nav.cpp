@@ -17,6 +17,7 @@
 #include "game/util/require.h"
 #include "game/util/tableHelpers.h"
 #include "framework/qvl1000/ClassRegistry.h"
+#include "game/online/waits.h"
 #include "game/views/backKey.h"
 #include "platform/core/engine.h"
 #include "platform/core/runtime.h"
@@ -88,6 +89,8 @@ void Application::gotoView(const std::string& requested, Value args, Value trans
     const bool byBackKey = name == "BACK";
 
     if (byBackKey) {
+        // A cover over a road that waits on the online world is the frontmost thing: the player's to leave.
+        if (online::cancelWaitedRoad()) return;
         if (util::frontPopups::handleBackKey()) return;
         // An open notification shelf closes first, then an open settings shelf.
         if (comps::shelfmenu::handleBackKey()) return;

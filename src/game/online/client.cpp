@@ -1,5 +1,7 @@
 #include "game/online/client.h"
 
+#include "game/online/waits.h"
+
 #include <cmath>
 #include <map>
 
@@ -52,6 +54,31 @@ Value asListener(ResultFn fn) {
 platform::TimerHandle& pollTimer() {
     static platform::TimerHandle t;
     return t;
+}
+
+// Whether the request last sent ended by the time-out of its checks: nobody answered it.
+bool& unanswered() {
+    static bool u = false;
+    return u;
+}
+
+// The road the player waits on now (sendWhenFree), so the back key can end it.
+struct WaitedRoad {
+    bool over = false;
+    platform::TimerHandle deadline, retry;
+    std::function<void()> onCancel;
+    std::shared_ptr<std::function<void()>> attempt;  // held here alone: its timers ask through a weak handle
+    void finish() {
+        over = true;
+        if (deadline) platform::engine().timers.cancel(deadline);
+        if (retry) platform::engine().timers.cancel(retry);
+        deadline = retry = nullptr;
+        attempt = nullptr;
+    }
+};
+std::weak_ptr<WaitedRoad>& waitedRoad() {
+    static std::weak_ptr<WaitedRoad> r;
+    return r;
 }
 
 int& forcedDownloads() {
@@ -125,6 +152,7 @@ void send(const Request& r, ResultFn listener) {
     auto a = app();
     a->session.set("qvNestaraListener", listener ? asListener(std::move(listener)) : Value(platform::NativeFunction([](const platform::Args&) -> Value { return {}; })));
     Log::info("Nestara: {} sent", r.request);
+    unanswered() = false;
     if (pollTimer()) platform::engine().timers.cancel(pollTimer());
     lib->nestara(r.operation, r.sent);
     if (r.afterSend) r.afterSend();
@@ -141,12 +169,87 @@ void socialActionSetupNextPoll(const Value& progress) {
     Value next = clientRecord(progress["request"].toString(nr::kNestaraRequestUnknown),
                               retry > limit ? nr::kResultUnavailableMaintenance : nr::kResultCheckProgress);
     next.set("retrycount", retry);
-    if (retry > limit) Log::warn("Nestara: {} unanswered after {} checks", progress["request"].toString(), retry);
+    if (retry > limit) {
+        Log::warn("Nestara: {} unanswered after {} checks", progress["request"].toString(), retry);
+        unanswered() = true;
+    }
     if (pollTimer()) platform::engine().timers.cancel(pollTimer());
     pollTimer() = platform::engine().timers.performWithDelay(1000, [next](const Value&) {
         pollTimer() = nullptr;
         toHandler(next, Value());
     });
+}
+
+bool lastRequestUnanswered() { return unanswered(); }
+
+double waitedRoadMs() { return (data::models::tuning("NESTARA_TIMEOUT", 20) + 3) * 1000; }
+
+void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::function<void()> onCancel) {
+    if (auto old = waitedRoad().lock(); old && !old->over) old->finish();  // one road waits at a time
+    auto road = std::make_shared<WaitedRoad>();
+    road->onCancel = std::move(onCancel);
+    waitedRoad() = road;
+    // The road lives while its last timer (the deadline) waits; everything else asks through a weak handle.
+    std::weak_ptr<WaitedRoad> weak = road;
+    auto answer = [weak, done](const Value& r) {
+        auto held = weak.lock();
+        if (!held || held->over) return;  // ended by the back key or the deadline: a late answer is nobody's
+        held->finish();
+        if (done) done(r);
+    };
+    if (closed()) {
+        // Nothing to wait for: the closed world's answer, as any request gets it.
+        road->deadline = platform::engine().timers.performWithDelay(2000, [road, answer](const Value&) {
+            road->deadline = nullptr;
+            answer(clientRecord(nr::kNestaraRequestUnknown, nr::kResultInvalidInitialization));
+        });
+        return;
+    }
+    // However long the slot stays taken and the world silent, the road ends within one request's
+    // time-out: a request of the game's own that nobody answers is no fault of the player's.
+    road->deadline = platform::engine().timers.performWithDelay(waitedRoadMs(), [road, answer](const Value&) {
+        road->deadline = nullptr;
+        Log::warn("Nestara: a road the player waits on got no answer in time");
+        unanswered() = true;
+        Value r = clientRecord(nr::kNestaraRequestUnknown, nr::kResultUnavailableMaintenance);
+        r.set("noAnswer", true);
+        answer(r);
+    });
+    road->attempt = std::make_shared<std::function<void()>>();
+    *road->attempt = [weak, sendIt, answer] {
+        auto r = weak.lock();
+        if (!r || r->over) return;
+        if (socialActionIsPending()) {
+            std::weak_ptr<std::function<void()>> again = r->attempt;
+            r->retry = platform::engine().timers.performWithDelay(250, [again](const Value&) {
+                if (auto a = again.lock()) (*a)();
+            });
+            return;
+        }
+        r->retry = nullptr;
+        sendIt([answer](const Value& res) {
+            Value rec = res;
+            if (rec.isTable() && rec["resultcode"].toNumber(0) == nr::kResultUnavailableMaintenance && unanswered())
+                rec.set("noAnswer", true);
+            answer(rec);
+        });
+    };
+    auto first = road->attempt;
+    (*first)();
+}
+
+bool cancelWaitedRoad() {
+    auto road = waitedRoad().lock();
+    if (!road || road->over) return false;
+    road->finish();
+    Log::info("Nestara: the player left a road that waited on the online world");
+    if (road->onCancel) road->onCancel();
+    return true;
+}
+
+bool waitingOnRoad() {
+    auto road = waitedRoad().lock();
+    return road && !road->over;
 }
 
 Value socialActionGetLastResultData() {
@@ -312,6 +415,13 @@ void openNestaraResultDialog(int code, ResultFn done, std::function<bool()> want
     platform::engine().timers.performWithDelay(50, [code, done, wanted](const Value&) {
         if (wanted && !wanted()) return;
         const auto& t = dialogTexts();
+        // The checks' time-out is nobody's maintenance: the world took the request and said nothing.
+        if (code == nr::kResultUnavailableMaintenance && unanswered()) {
+            okPopup(L("nestaraNoAnswerDialogTitle"), L("nestaraNoAnswerDialogBody"), "", [done] {
+                if (done) done(tbl({{"isContentUpToDate", false}}));
+            });
+            return;
+        }
         if (auto it = t.find(code); it != t.end()) {
             okPopup(it->second.first, it->second.second, "", [done] {
                 if (done) done(tbl({{"isContentUpToDate", false}}));

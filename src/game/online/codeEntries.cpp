@@ -17,6 +17,7 @@
 #include "game/data/models/modelUser.h"
 #include "game/data/nestara.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/waits.h"
 #include "game/services/namedPopups.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
@@ -85,12 +86,19 @@ void resultDialog(double code, std::function<void()> then = nullptr) {
 
 // A failure that says nothing about the code entered, as the dialog to show for it; none for an answer
 // about the code.
-std::optional<double> serviceFailure(double code) {
+std::optional<double> serviceFailure(const Value& result, double code) {
     namespace nr = data::nestara;
+    if (result["noAnswer"].truthy()) return nr::kResultUnavailableMaintenance;  // its dialog says nobody answered
     if (code == nr::kResultUnavailableMaintenance || code == nr::kResultUnavailableUnreachable) return nr::kResultCICUnreachable;
     if (code == nr::kResultInvalidInitialization || code == nr::kResultIncompatibleVersion || code == nr::kResultFloodProtection)
         return code;
     return std::nullopt;
+}
+
+// A code's request waits for the one slot and ends within the wait every road has; the back key
+// leaves the "Connecting..." cover.
+void waited(std::function<void(online::ResultFn)> send, online::ResultFn done) {
+    online::sendWhenFree(std::move(send), std::move(done), [] { hideLoad(); });
 }
 
 // Step 4 of the friend code: the friend's code against the own one.
@@ -103,7 +111,8 @@ void useReferralCode(const std::string& friendCode) {
         comps::hud::okPopup("REFERRED_SELF_POPUP_TITLE", "REFERRED_SELF_POPUP_BODY");
         return;
     }
-    online::socialActionUseReferralCode(tbl({{"RC", friendCode}, {"RCC", own}}), [friendCode](const Value& r) {
+    const Value req = tbl({{"RC", friendCode}, {"RCC", own}});
+    waited([req](online::ResultFn answer) { online::socialActionUseReferralCode(req, std::move(answer)); }, [friendCode](const Value& r) {
         hideLoad();
         auto u = sessionUser();
         if (!u) return;
@@ -151,9 +160,11 @@ void openTransferIDDialog(const Value& message, bool failed) {
                                                    if (code.empty()) return {};
                                                    lastCode() = code;
                                                    showLoad();
-                                                   online::socialActionRedeemCode(tbl({{"CIC", code}}), [message](const Value& r) {
-                                                       later(10, [r, message] { redeemTransferIDCallback(r, message); });
-                                                   });
+                                                   const Value req = tbl({{"CIC", code}});
+                                                   waited([req](online::ResultFn answer) { online::socialActionRedeemCode(req, std::move(answer)); },
+                                                          [message](const Value& r) {
+                                                              later(10, [r, message] { redeemTransferIDCallback(r, message); });
+                                                          });
                                                    return {};
                                                })}}));
 }
@@ -177,7 +188,7 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
     const bool ok = u && resultCode == data::nestara::kResultSuccess && data.isTable() && data["zariri"].truthy();
     // No answer about the code (no connection, the world down or closed, a request under way): its own
     // words, then the entry as it was, never "That code didn't work".
-    if (const auto reason = serviceFailure(resultCode)) {
+    if (const auto reason = serviceFailure(result, resultCode)) {
         resultDialog(*reason, [message] { later(10, [message] { openTransferIDDialog(message, false); }); });
         return;
     }
@@ -230,7 +241,8 @@ void openReferralEntryDialog(const Value&) {
         Value req = tbl({{"RC", u->getReferralFriendCode()}});
         if (name.empty()) req.set("UID", deviceId());
         else req.set("UN", name);
-        online::socialActionSyncReferralCode(req, [code, named = !name.empty()](const Value& r) {
+        waited([req](online::ResultFn answer) { online::socialActionSyncReferralCode(req, std::move(answer)); },
+               [code, named = !name.empty()](const Value& r) {
             auto u = sessionUser();
             if (!u) return;
             const double rc = r["resultcode"].toNumber(-1);
@@ -316,8 +328,14 @@ void checkValidCode(const std::string& code, int messageIndex) {
         comps::hud::okPopup("EGG_REFERRAL_REJECTED", "EGG_REFERRAL_REJECTED_BODY");
         return;
     }
+    // With no online world there is nothing to connect to: said at once, as every road says it.
+    if (online::closed()) {
+        resultDialog(data::nestara::kResultInvalidInitialization);
+        return;
+    }
     showLoad();
-    online::socialActionGetMultiplayerInvites(tbl({{"UN", code}, {"isReferral", true}}), [code, messageIndex](const Value& r) {
+    const Value req = tbl({{"UN", code}, {"isReferral", true}});
+    waited([req](online::ResultFn answer) { online::socialActionGetMultiplayerInvites(req, std::move(answer)); }, [code, messageIndex](const Value& r) {
         hideLoad();
         auto u = sessionUser();
         auto a = game::context();
@@ -371,6 +389,7 @@ void checkValidCode(const std::string& code, int messageIndex) {
             return;
         }
         if (rc == data::nestara::kResultSuccess) rejectedPopup();
+        else if (r["noAnswer"].truthy()) resultDialog(rc);  // nobody answered: said so, not a connection fault
         else comps::hud::okPopup("EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY");
     });
 }

@@ -9,6 +9,7 @@
 #include "game/online/client.h"
 #include "game/online/requests.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/waits.h"
 #include "game/addons/push.h"
 #include "game/addons/stubMatLibrary.h"
 #include "platform/core/engine.h"
@@ -21,15 +22,6 @@ using platform::Value;
 
 namespace {
 
-// The sign-up waits for the one request slot: the hub's background refresh may hold it (a sign-up
-// sent then came back as flood protection). Looks again every 250 ms, for at most 30 s.
-void whenSlotFree(std::function<void()> send, int tries = 120) {
-    if (!socialActionIsPending() || tries <= 0) {
-        send();
-        return;
-    }
-    platform::engine().timers.performWithDelay(250, [send, tries](const Value&) { whenSlotFree(send, tries - 1); });
-}
 // The online world's train, which the application shows (it stands with the HUD's loaders).
 void showTrain(std::function<void()> shown) {
     if (auto a = game::context()) a->showTrain(std::move(shown));
@@ -158,9 +150,11 @@ void startRegistration(RegistrationOptions options) {
                                 {"P", util::onlineSettings().password},
                                 {"BDM", reg["birthMonth"]},
                                 {"BDD", reg["birthDay"]}});
+        // The sign-up waits for the one request slot (the hub's refresh may hold it), within the
+        // wait every road has; the back key leaves the train.
         showTrain([done, back, reg, args] {
-            whenSlotFree([done, back, reg, args] {
-            socialActionRegister(args, [done, back, reg](const Value& r) {
+            sendWhenFree([args](ResultFn answer) { socialActionRegister(args, std::move(answer)); },
+                         [done, back, reg](const Value& r) {
                 hideTrain();
                 const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
                 if (code == data::nestara::kResultSuccess) {
@@ -182,8 +176,11 @@ void startRegistration(RegistrationOptions options) {
                 }
                 Log::warn("Nestara: sign-up refused ({})", code);
                 openNestaraResultDialog(static_cast<int>(code), [again](const Value&) { startRegistration(again); });
-            });
-            });
+            },
+                         [done] {
+                             hideTrain();
+                             cancelled(done);
+                         });
         });
         return {};
     });

@@ -6,6 +6,7 @@
 #include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/comps/loads/trainLoad.h"
 #include "game/online/registration.h"
+#include "game/online/waits.h"
 #include "game/widgets/popups/base.h"
 #include "game/util/l10n.h"
 #include "online_fixture.h"
@@ -84,6 +85,64 @@ TEST_F(SignupTest, TheHubSignsUpAPlayerWithoutANameAndGoesOnToTheHouseListBehind
     ASSERT_TRUE(user());
     EXPECT_EQ(user()->data["nestara"]["userName"].toString(""), "Pipfan");
     EXPECT_EQ(user()->data["nestara"]["email"].toString(""), "mum@home.org");
+}
+
+// A world that takes the sign-up and never answers, while a request of the game's own holds the
+// slot: the train ends within the wait every road has with "Nestara isn't answering" (it rode 18 to
+// 37 s to "Nestara is resting", the maintenance text), whose OK goes on as every failed sign-up's does; the back key
+// mid-ride leaves the train at once.
+TEST_F(SignupTest, ASignUpNobodyAnswersSaysSoInTimeAndTheBackKeyLeavesTheTrain) {
+    data::models::modelUser::B.set("REGISTRATION_COPPA_CHECK", 1);
+    world.answer("register", "<held>");
+    world.answer("news", "<held>");
+    auto title = [] {
+        auto p = popups::frontPopup();
+        return p ? p->args["title"]["text"].toString("") : std::string();
+    };
+    const double bound = online::waitedRoadMs();
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left by the back key" : "waited out");
+        ASSERT_FALSE(user()->hasNestaraAccount());
+        app->gotoView("views.vNestaraCentral");
+        run(600);
+        auto d = form();
+        ASSERT_TRUE(d) << "the hub asks for an online name first";
+        online::socialActionGetNews(Value(), [](const Value&) {});
+        ASSERT_TRUE(online::socialActionIsPending()) << "the game's own request holds the slot";
+        fill(d, leave ? "Pipfan" : "Pipkin", "mum@home.org");
+        press(d, "ok");
+        ride(30);
+        ASSERT_TRUE(app->nestara->isTrainAnimActive) << "the train rides";
+        double waited = 30 * platform::engine().frames.frameMs();
+        if (leave) {
+            backKey();
+            ride(30);
+            EXPECT_FALSE(app->nestara->isTrainAnimActive) << "the back key leaves the train";
+            EXPECT_FALSE(comps::trainLoad::running());
+            EXPECT_FALSE(form()) << "the sign-up is left, not asked again";
+            for (double t = 0; t < bound + 1000; t += 250) run(250);
+            EXPECT_FALSE(form());
+            EXPECT_FALSE(app->nestara->isTrainAnimActive) << "no train comes back";
+        } else {
+            while (waited < bound + 3000 && title().empty()) {
+                run(100);
+                waited += 100;
+            }
+            EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+            EXPECT_LE(waited, bound + 1000) << "within the wait every road has";
+            EXPECT_FALSE(app->nestara->isTrainAnimActive);
+            auto p = popups::frontPopup();
+            ASSERT_TRUE(p && p->button("ok"));
+            tapOn(*p->button("ok"));
+            run(800);
+            if (auto f = form()) press(f, "cancel");
+            run(600);
+        }
+        EXPECT_FALSE(user()->hasNestaraAccount());
+        app->gotoView("views.vNhood");
+        for (double t = 0; t < 2 * bound; t += 250) run(250);
+        ASSERT_FALSE(online::socialActionIsPending());
+    }
 }
 
 TEST_F(SignupTest, ACancelledSignUpFromTheAdoptionPenOpensTheNursery) {
