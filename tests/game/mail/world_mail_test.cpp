@@ -117,6 +117,30 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
     EXPECT_TRUE(mine) << "the egg is among the player's eggs";
 }
 
+// An invitation message whose egg the device already has (a save from before: accepted through
+// the basket, the message kept) goes at the next fetch, never marked withdrawn, though the world
+// no longer lists it.
+TEST_F(WorldMail, AnInvitationWhoseEggIsHereGoesAtTheNextFetchNeverWithdrawn) {
+    user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
+                                                 {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"person", tbl()}})},
+                                    {"username", "Bramblewick"},
+                                    {"multiplayerId", 99},
+                                    {"activityFeed", platform::arr({})},
+                                    {"currentUser", "Bramblewick"}}));
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    egg->data.set("MultiplayerCreator", "Bramblewick");
+    egg->data.set("MultiplayerId", "99");
+    bool fetched = false;
+    online::updateGetMultiplayerInvites([&] { fetched = true; });
+    until([&] { return fetched; });
+    ASSERT_TRUE(fetched);
+    const Value messages = user()->data["messages"];
+    for (size_t i = 1; i <= messages.length(); ++i)
+        EXPECT_NE(messages[static_cast<int>(i)]["sender"].toString(""), "Bramblewick") << "its egg is here";
+    EXPECT_EQ(messages.length(), 1u) << "the world's own invitation alone";
+}
+
 // A priced invitation as the player meets it: the neighbourhood fetches it from the world, the
 // player taps its mailbox and then the row. With too few charms the red charm button stands whole
 // between the bars, nothing drawn over it, in every language and with the longest egg name (more
