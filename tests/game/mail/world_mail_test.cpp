@@ -53,6 +53,15 @@ struct WorldMail : testdialogs::WorldAppFixture {
         user()->data.set("baskets", platform::arr({1}));
     }
     static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
+    // Bramblewick's egg 99, filed as the intake files an invitation; the world does not list it.
+    void fileBramblewicksInvitation() {
+        user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
+                                                     {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"person", tbl()}})},
+                                        {"username", "Bramblewick"},
+                                        {"multiplayerId", 99},
+                                        {"activityFeed", platform::arr({})},
+                                        {"currentUser", "Bramblewick"}}));
+    }
     // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
     static void shot(const std::string& name) {
         const char* dir = std::getenv("HW_SHOTS");
@@ -121,12 +130,7 @@ TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {
 // the basket, the message kept) goes at the next fetch, never marked withdrawn, though the world
 // no longer lists it.
 TEST_F(WorldMail, AnInvitationWhoseEggIsHereGoesAtTheNextFetchNeverWithdrawn) {
-    user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
-                                                 {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"person", tbl()}})},
-                                    {"username", "Bramblewick"},
-                                    {"multiplayerId", 99},
-                                    {"activityFeed", platform::arr({})},
-                                    {"currentUser", "Bramblewick"}}));
+    fileBramblewicksInvitation();
     auto egg = watchedEgg();
     ASSERT_TRUE(egg);
     egg->data.set("MultiplayerCreator", "Bramblewick");
@@ -266,13 +270,8 @@ TEST_F(WorldMail, OnlyInvitationsTheWorldNoLongerListsAreMarkedWithdrawn) {
     };
     put("news", tbl());
     put("referral reward", tbl({{"items", platform::arr({tbl({{"item", "charms"}, {"quantity", 5}})})}}));
-    // An invitation the world has since withdrawn, filed as the intake files one.
-    user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
-                                                 {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"person", tbl()}})},
-                                    {"username", "Bramblewick"},
-                                    {"multiplayerId", 99},
-                                    {"activityFeed", platform::arr({})},
-                                    {"currentUser", "Bramblewick"}}));
+    // An invitation the world has since withdrawn.
+    fileBramblewicksInvitation();
     bool fetched = false;
     online::updateGetMultiplayerInvites([&] { fetched = true; });
     until([&] { return fetched; });
