@@ -6,8 +6,10 @@
 #include "game/comps/shelf/invitem.h"
 #include "game/comps/actor/maneggquin.h"
 #include "game/data/db/DBTypes.h"
+#include "game/data/tuning/TweakUI.h"
 #include "shelf_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace testshelf;
@@ -203,4 +205,42 @@ TEST_F(ManeggquinTest, AnOutfitDressesTheGoldFigureAndLeavesTheTablesAsItFoundTh
     auto again = InventoryItem::create(tbl({{"item", Value(pack(tbl({})))}, {"parent", Value(app->currentView->group())}}));
     EXPECT_TRUE(db()->isLoaded("clothes"));
     EXPECT_EQ(count(again->manImg), 2u);
+}
+
+// The shelf's own picture of a piece fills its cell as the other pieces' do, whatever the cell it
+// is drawn in on the sheet (the brooch, the cape and the masks lie small in the egg's whole cell).
+TEST_F(ManeggquinTest, EveryPiecesShelfPictureFillsItsCellAsTheOthersDo) {
+    if (!db()->isLoaded("clothes")) db()->load(std::vector<std::string>{"clothes"});
+    struct Drawn {
+        std::string id;
+        double side;  // the larger side of the drawn picture
+    };
+    std::vector<Drawn> drawn;
+    const double cell = data::TweakUI::num("InvCellWidth", 140), cellH = data::TweakUI::num("InvCellHeight", 140);
+    for (const auto& it : db()->getByType(DBTypes::CLOTHES)) {
+        if (!it->def["sheet"].isString() || !it->def["img"].isNumber()) continue;
+        auto i = wardrobeIcon(it, tbl({{"vmode", false}, {"CellWidth", cell}, {"CellHeight", cellH},
+                                       {"IconSizeMode", data::TweakUI::get()["InvIconSizeMode"]},
+                                       {"IconSizeData", data::TweakUI::get()["InvIconSizeData"]},
+                                       {"KeepIconSizeIfSmaller", data::TweakUI::get()["InvIconPreserveSmallerSize"]}}));
+        i->useNormal();
+        if (!i->icon) {
+            ADD_FAILURE() << it->id << ": no picture";
+            i->destroy();
+            continue;
+        }
+        const platform::Bounds d = i->icon->drawnBox();
+        const double sx = i->icon->xScale(), sy = i->icon->yScale(), x = i->icon->x(), y = i->icon->y();
+        const platform::Bounds inCell = platform::Bounds::box(x + d.xMin * sx, y + d.yMin * sy, x + d.xMax * sx, y + d.yMax * sy);
+        drawn.push_back({it->id, std::max(inCell.width(), inCell.height())});
+        i->destroy();
+    }
+    ASSERT_GT(drawn.size(), 100u);
+    std::vector<double> sides;
+    for (const auto& d : drawn) sides.push_back(d.side);
+    std::nth_element(sides.begin(), sides.begin() + static_cast<long>(sides.size() / 2), sides.end());
+    const double median = sides[sides.size() / 2];
+    for (const auto& d : drawn)
+        EXPECT_GE(d.side, 0.6 * median) << d.id << ": its picture is " << d.side << " points in its cell, the pieces' middle "
+                                        << median;
 }

@@ -276,8 +276,10 @@ platform::DisplayObjectPtr InventoryItem::getIcon(const platform::GroupPtr& g, c
     return item->getIcon(g, false, back, front);
 }
 
-std::pair<double, double> InventoryItem::fitToBox(platform::DisplayObject& img, double W, double H, bool keepAspect) {
-    double w = img.width(), h = img.height();
+std::pair<double, double> InventoryItem::fitToBox(platform::DisplayObject& img, double W, double H, bool keepAspect,
+                                                  bool byPicture) {
+    const platform::Bounds drawn = img.drawnBox();
+    double w = byPicture ? drawn.width() : img.width(), h = byPicture ? drawn.height() : img.height();
     if (W == 0 || H == 0 || w == 0 || h == 0) return {1, 1};
     double sx, sy;
     if (!keepAspect) {
@@ -297,7 +299,7 @@ std::pair<double, double> InventoryItem::fitToBox(platform::DisplayObject& img, 
 
 std::pair<double, double> InventoryItem::sizeIconToMode(const platform::DisplayObjectPtr& img, std::optional<int> mode,
                                                         Value data, std::optional<bool> keepIfSmaller,
-                                                        std::optional<bool> keepAspect) {
+                                                        std::optional<bool> keepAspect, bool byPicture) {
     if (!img) return {1, 1};
     int m = mode ? *mode : IconSizeMode;
     if (!mode) data = IconSizeData;
@@ -324,8 +326,10 @@ std::pair<double, double> InventoryItem::sizeIconToMode(const platform::DisplayO
         break;
     default: return {1, 1};
     }
-    if (small && img->width() <= W && img->height() <= H) return {img->xScale(), img->yScale()};
-    return fitToBox(*img, W, H, aspect);
+    const platform::Bounds drawn = img->drawnBox();
+    const double w = byPicture ? drawn.width() : img->width(), h = byPicture ? drawn.height() : img->height();
+    if (small && w <= W && h <= H) return {img->xScale(), img->yScale()};
+    return fitToBox(*img, W, H, aspect, byPicture);
 }
 
 void InventoryItem::setupBackgrounds(const std::string& path) {
@@ -352,15 +356,20 @@ InventoryItem* InventoryItem::useNormal() {
         if (isSticker)
             sizeIconToMode(icon, static_cast<int>(T::num("InvItemStickerSizeMode", 4)), T::get()["InvItemStickerSizeData"], true);
         else
-            sizeIconToMode(icon);
+            // A piece drawn small in the egg's whole cell (a brooch, a mask) fills its cell as the others do.
+            sizeIconToMode(icon, std::nullopt, {}, std::nullopt, std::nullopt, true);
         double dx = vmode ? 0 : def["dx"].toNumber(0), dy = vmode ? 0 : def["dy"].toNumber(0);
         if (isSticker) {
             const char* ox = smode ? "InvItemStickerIconOffsetXSmall" : "InvItemStickerIconOffsetX";
             const char* oy = smode ? "InvItemStickerIconOffsetYSmall" : "InvItemStickerIconOffsetY";
             icon->setPosition(dw * 0.5 + dx + T::num(ox), dh * 0.5 + dy + T::num(oy));
         } else {
-            double h = icon->height() * icon->yScale();
-            icon->setPosition(dw * 0.5 + dx + T::num("InvItemIconOffsetX"), dh + dy + T::num("InvItemIconOffsetY") - h * 0.5);
+            // Placed by the picture: its middle on the cell's middle, its foot where a full box's would be.
+            const platform::Bounds d = icon->drawnBox();
+            const double h = d.height() * icon->yScale();
+            const double cx = (d.xMin + d.xMax) * 0.5 * icon->xScale(), cy = (d.yMin + d.yMax) * 0.5 * icon->yScale();
+            icon->setPosition(dw * 0.5 + dx + T::num("InvItemIconOffsetX") - cx,
+                              dh + dy + T::num("InvItemIconOffsetY") - h * 0.5 - cy);
         }
     }
     if (isManegguin && !dressed) {

@@ -111,11 +111,13 @@ public:
     void ClearOtherGroups(std::initializer_list<const char*> flags);
     std::shared_ptr<InventoryItem> clone(double x, double y) const;
 
-    // Box fit of an image into W by H; the scales given.
-    static std::pair<double, double> fitToBox(platform::DisplayObject& img, double W, double H, bool keepAspect);
+    // Box fit of an image into W by H; the scales given. byPicture measures the part of the box
+    // the picture covers (a trimmed frame in a wide cell) instead of the whole box.
+    static std::pair<double, double> fitToBox(platform::DisplayObject& img, double W, double H, bool keepAspect,
+                                              bool byPicture = false);
     std::pair<double, double> sizeIconToMode(const platform::DisplayObjectPtr& img, std::optional<int> mode = std::nullopt,
                                              platform::Value data = {}, std::optional<bool> keepIfSmaller = std::nullopt,
-                                             std::optional<bool> keepAspect = std::nullopt);
+                                             std::optional<bool> keepAspect = std::nullopt, bool byPicture = false);
     void setupBackgrounds(const std::string& path);
 
     // Layout accessors for the shelves' grid.
