@@ -77,8 +77,9 @@ public:
         // A clean close checks for leaks; a kill never gets that far.
         std::vector<std::string> env{"HW_RANDOM_SEED=" + std::to_string(seed % 2147483647), "HW_SHOTS=" + shots,
                                      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS=print_stacktrace=1"};
-        // The developer gallery: the scenes the tour opens by its rows.
-        if (o.jumps) env.insert(env.end(), {"HW_ENV=dev", "HW_GALLERY=on"});
+        // The developer gallery, for the scenes the tour opens by its rows, in the game's own
+        // environment: the development one would show the developer buttons, which random taps press.
+        if (o.jumps) env.insert(env.end(), {"HW_GALLERY_LIVE=on", "HW_GALLERY=on"});
         return StreamedGame::start(o.exe, data, startTime, errFile, env);
     }
     // The answer line to one step, however long a busy machine takes while the game makes
@@ -583,6 +584,7 @@ struct KeptSeed {
     uint64_t seed = 0;
     std::string save;
     int steps = 0;
+    bool jumps = false;  // found with the scene jumps: played with them; the others as found, without
 };
 
 std::vector<KeptSeed> keptSeeds(const std::string& file) {
@@ -594,7 +596,10 @@ std::vector<KeptSeed> keptSeeds(const std::string& file) {
         std::istringstream in(l);
         KeptSeed k;
         if (!(in >> k.seed >> k.save)) continue;
-        if (!(in >> k.steps) || k.steps < 0) k.steps = 0;
+        for (std::string w; in >> w && w[0] != '#';) {
+            if (w == "jumps") k.jumps = true;
+            else if (w.find_first_not_of("0123456789") == std::string::npos) k.steps = std::stoi(w);
+        }
         seeds.push_back(k);
     }
     return seeds;
@@ -698,6 +703,8 @@ int main(int argc, char** argv) {
             if (seeds[k].save == o.skip) continue;
             seed = seeds[k].seed;
             if (seeds[k].steps > 0) ro.steps = seeds[k].steps;
+            // A kept seed replays the path it was found on: a jump draws from the seed.
+            ro.jumps = seeds[k].jumps;
             kept = exercise::findSave(seeds[k].save);
             if (!kept) {
                 std::fprintf(stderr, "hw_exercise: seeds.txt names no save \"%s\"\n", seeds[k].save.c_str());
@@ -730,13 +737,13 @@ int main(int argc, char** argv) {
         const double took = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!failure.empty()) {
             std::fprintf(stderr,
-                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s --steps %d --saves %s\n",
+                         "hw_exercise: FAILED: seed %llu, save \"%s\", step %d: %s\n  replay: scripts/exercise --replay %llu --save %s --steps %d --saves %s%s\n",
                          static_cast<unsigned long long>(seed), save.name, run.step(), failure.c_str(),
-                         static_cast<unsigned long long>(seed), save.name, ro.steps, saves.c_str());
+                         static_cast<unsigned long long>(seed), save.name, ro.steps, saves.c_str(), ro.jumps ? " --jumps" : "");
             return 1;
         }
-        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %.0f s, passed\n", static_cast<unsigned long long>(seed),
-                     save.name, ro.steps, took);
+        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps%s, %.0f s, passed\n", static_cast<unsigned long long>(seed),
+                     save.name, ro.steps, ro.jumps ? " with jumps" : "", took);
         fs::remove_all(run.dir());
     }
     std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);

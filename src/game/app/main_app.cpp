@@ -219,7 +219,7 @@ bool startApplication(const platform::app::CommandLine& commandLine) {
     util::saveNotice::install();
     auto app = Application::create(options);
     if (!app) return false;
-    app->galleryEntry = views::vDevGallery::startFromEnvironment(app->env);
+    app->galleryEntry = views::vDevGallery::startFromEnvironment(views::vDevGallery::entryEnvironment(app->env));
     std::weak_ptr<Application> weak = app;
     data::sources::sourceFile::isExiting = [weak] {
         auto a = weak.lock();

@@ -6,7 +6,9 @@
 #include "game/galleries/places/microgameGallery2.h"
 #include "game/galleries/places/roomsGallery.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/ClassRegistry.h"
@@ -381,6 +383,19 @@ double vDevGallery::environment(double configured) {
     if (s == "live") return qvl1100::qvApplicationBase::ENV_LIVE;
     Log::warn("HW_ENV: \"{}\" is not dev, staging or live; kept the configured environment", s);
     return configured;
+#endif
+}
+
+double vDevGallery::entryEnvironment(double env, const Lumarind::lmDevTools::EnvLookup& lookup) {
+#ifdef NDEBUG
+    (void)lookup;
+    return env;
+#else
+    std::optional<std::string> v = lookup ? lookup(LIVE_VARIABLE) : std::nullopt;
+    if (!lookup)
+        if (const char* e = std::getenv(LIVE_VARIABLE)) v = std::string(e);
+    if (!v || v->empty()) return env;
+    return std::max<double>(env, qvl1100::qvApplicationBase::ENV_DEV);
 #endif
 }
 

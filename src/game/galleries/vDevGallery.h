@@ -67,6 +67,13 @@ public:
     // development build; the configured one otherwise (a release build ignores HW_ENV).
     static double environment(double configured);
 
+    // The environment the gallery's entry is started in: the game's own, or development when a
+    // development build names HW_GALLERY_LIVE (a release build ignores it). The game then keeps
+    // the live environment's screens, without the developer buttons random play would press,
+    // while F9 still reaches the gallery's scenes (the exerciser's jumps).
+    static constexpr const char* LIVE_VARIABLE = "HW_GALLERY_LIVE";
+    static double entryEnvironment(double env, const Lumarind::lmDevTools::EnvLookup& lookup = {});
+
     // What HW_GALLERY switches on in development: the key that enters the gallery.
     class Entry : public platform::Object {
     public:

@@ -39,6 +39,21 @@ TEST(DevGallery, StartsOnlyInDevelopmentWithTheVariable) {
         }
     }
     EXPECT_TRUE(log.has("Popup gallery: press f9"));
+    // HW_GALLERY_LIVE starts the entry in a live or staging game of a development build, whose
+    // own environment stays as it is; a release build never does.
+    auto liveOn = [](const std::string& name) -> std::optional<std::string> {
+        if (name == vDevGallery::LIVE_VARIABLE) return std::string("on");
+        return std::nullopt;
+    };
+#ifdef NDEBUG
+    const double entered = 0;
+#else
+    const double entered = 2;
+#endif
+    EXPECT_EQ(vDevGallery::entryEnvironment(0, liveOn), entered);
+    EXPECT_EQ(vDevGallery::entryEnvironment(0, none), 0);
+    EXPECT_EQ(vDevGallery::entryEnvironment(2, none), 2);
+    EXPECT_EQ(vDevGallery::startFromEnvironment(vDevGallery::entryEnvironment(0, liveOn), galleryOn) != nullptr, entered == 2);
 }
 
 TEST(DevGallery, PagesListEveryTemplateAndTheDialogRowsAndTheMainPageFitsOnScreen) {
