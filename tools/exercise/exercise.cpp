@@ -216,6 +216,7 @@ public:
     }
     const std::string& dir() const { return dir_; }
     int step() const { return step_; }
+    int jumps() const { return jumps_; }  // the scenes opened through the gallery
 
 private:
     const Options& o_;
@@ -228,7 +229,7 @@ private:
     Value report_;  // the last answer's live record
     Screen screen_;
     double wall_;
-    int step_ = 0, still_ = 0;
+    int step_ = 0, still_ = 0, jumps_ = 0;
     bool closed_ = false;  // the game closed itself (the back key at its root)
     std::set<std::string> reported_;  // the known faults met
     exercise::StepMoney stepMoney_;  // the wallet changes of the input step under way
@@ -357,6 +358,7 @@ private:
                                     {"Yards >", "Homeland panel"}};
         const Row& r = kRows[pick(static_cast<int>(std::size(kRows)))];
         log_.push_back(std::string("# to the scene of the row \"") + r.row + "\"");
+        ++jumps_;
         send(tbl({{"key", "f9"}}));
         send(tbl({{"wait", 800}}));
         send(tbl({{"tap-text", r.page}}));
@@ -742,8 +744,8 @@ int main(int argc, char** argv) {
                          static_cast<unsigned long long>(seed), save.name, ro.steps, saves.c_str(), ro.jumps ? " --jumps" : "");
             return 1;
         }
-        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps%s, %.0f s, passed\n", static_cast<unsigned long long>(seed),
-                     save.name, ro.steps, ro.jumps ? " with jumps" : "", took);
+        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %d jumps, %.0f s, passed\n",
+                     static_cast<unsigned long long>(seed), save.name, ro.steps, run.jumps(), took);
         fs::remove_all(run.dir());
     }
     std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);
