@@ -387,7 +387,10 @@ private:
             endInput();
             return;
         }
-        const int r = pick(100);
+        // A run's first jump comes soon after the neighbourhood is reached at rest: the jumps are
+        // rare (a step in fifty there), and a 30-second budget of runs met none.
+        const bool firstJump = o_.jumps && jumps_ == 0 && jumpable() && pick(4) == 0;
+        const int r = firstJump ? 93 : pick(100);
         bool input = true;
         if (r < 50 && !screen_.targets.empty()) {
             tapTarget(screen_.targets[static_cast<size_t>(pick(static_cast<int>(screen_.targets.size())))], uniform(200, 1500));
