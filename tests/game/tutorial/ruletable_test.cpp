@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "game/addons/addonEggPrefs.h"
 #include "game/addons/addonVideoAds.h"
+#include "game/comps/actor/zaririactor.h"
 #include "game/comps/meters/CareGrowth.h"
 #include "game/data/items/dbmanager.h"
 #include "game/data/eggs/eggmanager.h"
@@ -23,6 +26,8 @@
 #include "game/util/textBox.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
+#include "platform/display/shown.h"
+#include "platform/display/touch.h"
 
 namespace testtutorial {
 namespace {
@@ -666,6 +671,106 @@ TEST_F(GameRules, ASpacedRuleKeepsItsSpacingOverARestart) {
     fire("evtProbeSpaced");
     frame(2);
     EXPECT_EQ(count("ran"), 2u) << "35 s after";
+}
+
+}  // namespace
+}  // namespace testtutorial
+
+namespace testtutorial {
+namespace {
+
+void touchAt(double x, double y, const char* phase) {
+    platform::display::TouchPhase p;
+    platform::display::touchPhaseFromName(phase, p);
+    platform::display::input().touch(p, x, y, 1);
+}
+
+// What of the shop-keeper is drawn: his bust and each of his clouds, as far as it shows.
+std::vector<std::pair<std::string, platform::Bounds>> shopKeeperDrawn() {
+    std::vector<std::pair<std::string, platform::Bounds>> out;
+    auto objects = tutorial::tutorialobjects::load();
+    if (!objects || !objects->zaru || !objects->zaru->group) return out;
+    auto& z = *objects->zaru;
+    std::vector<std::pair<std::string, platform::DisplayObjectPtr>> parts = {{"bust", z._sprite}};
+    for (const auto& [name, c] : z.clouds) parts.emplace_back(name, c);
+    for (const auto& [name, p] : parts) {
+        bool shown = p != nullptr;
+        for (auto d = p; shown && d; d = d->parent()) shown = d->isVisible() && d->alpha() > 0.01;
+        if (!shown) continue;
+        const auto b = platform::display::shownBounds(*p);
+        if (b.width() > 0 && b.height() > 0) out.emplace_back(name, b);
+    }
+    return out;
+}
+
+bool overlap(const platform::Bounds& a, const platform::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
+struct NurseryHints : GameRules {
+    // Frame by frame for that long: the frames where something of him lies over the nursery's exit,
+    // once the nursery has stood for the time he takes to fade out (a hint ended as the scene is left).
+    int framesOverTheExit(double ms) {
+        int over = 0;
+        const double end = platform::engine().clock.wallSeconds() + ms / 1000;
+        std::optional<double> opened;
+        while (platform::engine().clock.wallSeconds() < end) {
+            frame(1);
+            if (!std::dynamic_pointer_cast<game::views::vNursery>(app->currentView)) continue;
+            if (!opened) opened = platform::engine().clock.wallSeconds();
+            if (platform::engine().clock.wallSeconds() - *opened <= 0.3) continue;
+            auto exit = tutorial::displayOf(tutorial::resolveObjectPath("view.btn_back"));
+            if (!exit) continue;
+            const auto e = platform::display::shownBounds(*exit);
+            for (const auto& [name, d] : shopKeeperDrawn())
+                if (overlap(d, e)) {
+                    ++over;
+                    break;
+                }
+        }
+        return over;
+    }
+};
+
+// Fault mended: the care scene's jealousy hint went on in the nursery a tantrum thrown there leads
+// to, and kept the shop-keeper where the care scene placed him, over the nursery's exit. In no frame
+// in the nursery does anything of him lie over it.
+TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
+    finishTutorial();
+    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    egg->data.set("slot", 2);
+    user()->unlockBasket(1);
+    user()->unlockBasket(2);
+    user()->data.set("totaleggs", 2);  // the empty basket offers a shared egg
+    {
+        SCOPED_TRACE("a tantrum thrown in the care scene leads to the nursery");
+        auto sibling = watchedEgg();
+        sibling->data.set("slot", 1);
+        egg->data.set("jealousy", 2000);
+        egg->data.set("jealousTantrumLevel", 1000);
+        open("views.vGame");
+        run(1000);
+        app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "jealousy"}}));
+        open("views.vGame");
+        run(2500);
+        auto c = care();
+        ASSERT_TRUE(c && c->actor && c->actor->bubbleSprite);
+        ASSERT_TRUE(c->actor->eggPrefLayer->isVisible()) << "the wish shows";
+        EXPECT_EQ(spoken(), lines({"TUTORIAL_JEALOUS_REQUEST_PROMPT"})) << "the care scene's hint runs";
+        const auto& cloud = *c->actor->bubbleSprite;
+        const platform::Bounds b = cloud.worldTransform().mapBox(cloud.drawnBox());
+        const double y = (b.yMin + b.yMax) / 2;
+        touchAt(b.xMin + 4, y, "began");
+        run(34);
+        touchAt(b.xMin + 40, y + 4, "moved");
+        run(34);
+        touchAt(b.xMin + 84, y + 6, "ended");
+        EXPECT_EQ(framesOverTheExit(9000), 0);
+        ASSERT_TRUE(std::dynamic_pointer_cast<game::views::vNursery>(app->currentView)) << "the tantrum leads to the nursery";
+        EXPECT_TRUE(egg->isThrowingTantrum());
+    }
 }
 
 }  // namespace
