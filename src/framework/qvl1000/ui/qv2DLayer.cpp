@@ -249,7 +249,8 @@ void qv2DLayer::reorder(bool readValues) {
         reorderBy();
         return;
     }
-    bool sorted = true;
+    size_t descents = 0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     // The children live all over the heap: their y comes in from memory, so ask for it early.
     constexpr size_t kAhead = 12;
     for (size_t i = 0; i < n; ++i) {
@@ -258,13 +259,39 @@ void qv2DLayer::reorder(bool readValues) {
             if (i + kAhead < n) __builtin_prefetch(&entries_[i + kAhead].sp->y);
             e.y = sortKey(e.sp->y);
         }
-        if (i && sorted) sorted = !less(e, entries_[i - 1]);
+        if (i) {
+            // The default ordering without branches: whether a child is out of place is a toss-up.
+            const Entry& p = entries_[i - 1];
+            descents += static_cast<size_t>((e.y < p.y) | ((e.y == p.y) & (e.nid < p.nid)));
+        }
+        lo = std::min(lo, e.y);
+        hi = std::max(hi, e.y);
     }
-    if (sorted) return;
+    if (!descents) return;
     // The order is worked out on small keys and the list moved once. The old place breaks ties,
     // so equal children keep their order (two sprite libraries may give one nid twice).
     keys_.resize(n);
-    for (size_t i = 0; i < n; ++i) keys_[i] = SortKey{yBits(entries_[i].y), i};
+    // Many children out of place (a falling crowd at speeds of their own passes its neighbours
+    // every frame): an insertion pass alone walks back a varying way for each, and the end of each
+    // walk is a branch guessed wrong. One counting pass into n slots of the y range first puts
+    // each child within a place or two of its own, in the old order inside a slot; the insertion
+    // below then settles the ties and the rest exactly.
+    // (A range too wide or too narrow for a finite scale goes the plain way.)
+    const double scale = hi > lo ? static_cast<double>(n - 1) / (hi - lo) : 0;
+    if (descents > n / 16 && std::isfinite(scale) && scale > 0) {
+        slot_.resize(n);
+        slotStart_.assign(n + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            // Monotone in y, and never past the last slot whatever the rounding.
+            const auto b = std::min(static_cast<size_t>((entries_[i].y - lo) * scale), n - 1);
+            slot_[i] = static_cast<uint32_t>(b);
+            ++slotStart_[b + 1];
+        }
+        for (size_t b = 0; b < n; ++b) slotStart_[b + 1] += slotStart_[b];
+        for (size_t i = 0; i < n; ++i) keys_[slotStart_[slot_[i]]++] = SortKey{yBits(entries_[i].y), i};
+    } else {
+        for (size_t i = 0; i < n; ++i) keys_[i] = SortKey{yBits(entries_[i].y), i};
+    }
     const auto byKey = [this](const SortKey& a, const SortKey& b) { return this->keyLess(a, b); };
     // Insertion for the children that moved a few places (most of them, frame to frame); those
     // that went far (a wrap, a teleport) are set aside, sorted and merged back in. Linear while

@@ -14,11 +14,11 @@
 //   4. with sort on, the children are put in order by the y values the step left;
 //   5. with sort on, the display order of the children's groups is made to follow the list.
 //
-// Keeping the order is incremental: each child's y is compared with the one it was sorted by;
-// an insertion pass moves only the children that went past a neighbour (a binary search finds
-// where each one goes), and the display groups follow the list in one reorder of the layer's
-// group (linear). A frame in which nothing moved costs a walk of the list and of the group.
-// Where disorder is large (most children jumping far) the list is sorted whole. A sortfn ordering
+// Keeping the order is incremental: one pass counts the children out of place; with many of them
+// a counting pass by y puts each near its place first; an insertion pass then moves only the
+// children that went past a neighbour (those that went far are set aside, sorted and merged), and
+// the display groups follow the list in one reorder of the layer's group (linear). A frame in
+// which nothing moved costs a walk of the list and of the group. A sortfn ordering
 // is used as given, even an inconsistent one: the insertion pass never leaves the list.
 //
 // With sort on, add leaves the list and the groups in the order a whole sort by the children's
@@ -181,6 +181,7 @@ private:
     bool keyLess(const SortKey& a, const SortKey& b) const;
     static uint64_t yBits(double y);
     std::vector<SortKey> keys_, keysTmp_, aside_;  // reused by reorder
+    std::vector<uint32_t> slot_, slotStart_;       // reorder's counting pass
     std::vector<Entry> moved_;
 };
 

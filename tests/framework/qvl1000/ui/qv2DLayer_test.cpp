@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/display/shapes.h"
@@ -104,6 +106,7 @@ TEST_F(LayerTest, IncrementalOrderMatchesAFullSortThroughEveryKindOfMove) {
         const char* name;
         double movingShare;
         double step;  // largest move per frame
+        double lostShare = 0;  // of the movers, those whose y turns NaN or infinite
     };
     const Case cases[] = {
         {"still", 0, 0},
@@ -111,6 +114,7 @@ TEST_F(LayerTest, IncrementalOrderMatchesAFullSortThroughEveryKindOfMove) {
         {"a few jump far", 0.1, 400},
         {"all creep", 1, 3},
         {"all teleport", 1, 2000},
+        {"all creep, some lost", 1, 3, 0.05},
     };
     for (const auto& c : cases) {
         layer = qv2DLayer::create();
@@ -124,7 +128,12 @@ TEST_F(LayerTest, IncrementalOrderMatchesAFullSortThroughEveryKindOfMove) {
         }
         for (int f = 0; f < 20; ++f) {
             for (auto& s : all)
-                if (unit(gen) < c.movingShare) s->y = std::floor(s->y + delta(gen));
+                if (unit(gen) < c.movingShare) {
+                    const double u = unit(gen);
+                    if (u < c.lostShare / 2) s->y = std::nan("");
+                    else if (u < c.lostShare) s->y = -std::numeric_limits<double>::infinity();
+                    else s->y = std::floor((std::isfinite(s->y) ? s->y : 40) + delta(gen));
+                }
             layer->update();
             auto expected = layer->children();
             std::sort(expected.begin(), expected.end(),
