@@ -118,12 +118,14 @@ bool World::start(int port) {
     server_ = std::make_unique<Server>();
     server_->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         json body = json::parse(req.body, nullptr, false);
+        if (heldSilently(body.is_object() ? body.value("request", std::string("?")) : std::string("?"))) return;
         const json a = body.is_object() ? answer(body) : fail(kInvalidParameter);
         res.set_content(a.dump(), "application/json");
     });
     // The game's connection probe is a plain GET of the address: answered, and kept in the
     // requests as "probe", so a test sees where the probes fall among the requests.
     server_->server.Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+        if (heldSilently("probe")) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             state_["requests"].push_back("probe");
@@ -141,8 +143,25 @@ bool World::start(int port) {
     return true;
 }
 
+void World::setSilent(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        silent_ = on;
+    }
+    silentCv_.notify_all();
+}
+
+bool World::heldSilently(const std::string& request) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!silent_) return false;
+    state_["requests"].push_back(request);
+    silentCv_.wait(lock, [this] { return !silent_; });
+    return true;
+}
+
 void World::stop() {
     if (!server_) return;
+    setSilent(false);  // the held handlers go, so the server can stop
     server_->stop();
     server_.reset();
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     // Stops the clock at these seconds until the next setClock or holdClock, so a test's
     // timings do not drift on a busy machine.
     void holdClock(double seconds);
+    // A world that takes every connection and never answers (a request or a probe) until it is
+    // set back or stopped; what comes meanwhile is kept in the requests as ever.
+    void setSilent(bool on);
     // Whether the seeds loaded (false: a missing or broken world.json; every answer is -1).
     bool seeded() const { return seeded_; }
 
@@ -58,7 +62,11 @@ private:
     json topLists() const;
     json invitationsFor(const std::string& name) const;
 
+    // True when the request was held by a silent world (the handler then answers nothing).
+    bool heldSilently(const std::string& request);
     mutable std::mutex mutex_;
+    std::condition_variable silentCv_;
+    bool silent_ = false;
     json state_;
     bool seeded_ = false;
     double clockOffset_ = 0;

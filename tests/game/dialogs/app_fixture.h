@@ -34,6 +34,8 @@
 #include "game/util/require.h"
 #include "game/data/shell.h"
 #include "platform/app/cli.h"
+#include "platform/app/headless.h"
+#include "platform/app/rendering.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
@@ -182,6 +184,17 @@ struct AppFixture : ::testing::Test {
     static void backKey() {
         platform::display::input().key("back", "down");
         platform::display::input().key("back", "up");
+    }
+    // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
+    static void shot(const std::string& name) {
+        const char* dir = std::getenv("HW_SHOTS");
+        if (!dir || !*dir) return;
+        static const bool drawn = [] {
+            platform::installRenderer();
+            return static_cast<bool>(platform::testing::captureScreenshot());
+        }();
+        std::string err;
+        EXPECT_TRUE(drawn && platform::testing::captureScreenshot()(std::string(dir) + "/" + name + ".png", &err)) << err;
     }
 };
 

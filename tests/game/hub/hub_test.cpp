@@ -11,6 +11,7 @@
 #include "game/addons/addonDialog.h"
 #include "game/addons/addonReferenceTracker.h"
 #include "game/addons/addonVideoAds.h"
+#include "game/comps/meters/wifiTicketMeter.h"
 #include "game/dialogs/app_fixture.h"
 #include "game/widgets/popups/base.h"
 #include "game/popups/nrDoctor.h"
@@ -19,7 +20,10 @@
 #include "game/views/online/vNestaraCentral.h"
 #include "platform/display/touch.h"
 #include "platform/net/http.h"
+#include "game/dialogs/world_app_fixture.h"
+#include "game/online/waits.h"
 #include "support/online_test_library.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -296,6 +300,64 @@ TEST_F(HubScene, EnteringForTheSignUpWithNestaraClosedShowsOnlyTheClosedAnswer) 
     EXPECT_FALSE(addons::addonDialog::topDialog());
 }
 
+// What the hub says of a world that does not answer stands clear of every control: the avatar
+// box, the ticket meter with its plus, the back button; it takes no touch.
+void expectNoticeClear(const vNestaraCentral& hub) {
+    ASSERT_TRUE(hub.worldNotice && hub.worldNotice->isVisible());
+    const auto n = hub.worldNotice->contentBounds();
+    auto apart = [&](const platform::DisplayObjectPtr& o, const char* what) {
+        if (!o) return;
+        const auto b = o->contentBounds();
+        EXPECT_TRUE(n.xMax <= b.xMin || b.xMax <= n.xMin || n.yMax <= b.yMin || b.yMax <= n.yMin) << what;
+    };
+    apart(hub.avatarBox, "the avatar box");
+    if (hub.ticketMeter) apart(hub.ticketMeter->group, "the ticket meter");
+    apart(hub.backButton, "the back button");
+    const auto& as = AS();
+    EXPECT_GE(n.xMin, as.screen.left);
+    EXPECT_LE(n.xMax, as.screen.right);
+    EXPECT_GE(n.yMin, as.screen.top);
+    EXPECT_FALSE(hub.worldNotice->isHitTestable());
+}
+
+// A signed-up player arriving with no online world reads "Nestara is closed" on the hub at once,
+// with nothing in front of it (a dialog there covered the doctor); the doctor still opens and the
+// back key leaves.
+TEST_F(HubScene, ASignedUpPlayerWithNoWorldReadsThatNestaraIsClosedOnArrival) {
+    ASSERT_FALSE(testonline::current());
+    user()->data["nestara"].set("userName", "Rowan");
+    app->gotoView("views.vNhood");
+    run(400);
+    app->gotoView("views.vNestaraCentral");
+    run(600);
+    auto hub = std::dynamic_pointer_cast<vNestaraCentral>(app->getCurrentView());
+    ASSERT_TRUE(hub);
+    const std::string closed = L("nestaraInvalidInitializationDialogTitle");
+    ASSERT_TRUE(hub->worldNoticeText);
+    EXPECT_EQ(hub->worldNoticeText->text(), closed);
+    EXPECT_FALSE(popups::frontPopup()) << "nothing covers the hub";
+    EXPECT_FALSE(addons::addonDialog::topDialog());
+    expectNoticeClear(*hub);
+    shot("hub-no-world");
+    run(3000);
+    EXPECT_EQ(hub->worldNoticeText->text(), closed) << "the failed probe keeps the words";
+    const auto* doctor = hub->building("btn_doctor");
+    ASSERT_TRUE(doctor);
+    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
+    const auto [x, y] = middle(*doctor);
+    finger(platform::display::TouchPhase::Began, x, y, 1);
+    finger(platform::display::TouchPhase::Ended, x, y, 1);
+    run(600);
+    auto p = popup();
+    ASSERT_TRUE(p) << "the doctor answers its tap";
+    p->close(tbl({{"force", true}}));
+    run(600);
+    EXPECT_FALSE(popups::frontPopup()) << "no second popup behind it";
+    backKey();
+    run(3000);
+    EXPECT_EQ(app->getCurrentView()->name, "vNhood");
+}
+
 TEST_F(HubScene, OneFingerDragsTheIslandAndTwoPinchItWithTheHouseFollowing) {
     using Phase = platform::display::TouchPhase;
     auto hub = open();
@@ -480,6 +542,55 @@ TEST_F(HubScene, ALiveBuildHasNoDevelopmentButtonsAndTheCommonSheetIsKeptOnce) {
     run(400);
     open();
     EXPECT_EQ(app->reftracker->countCategories(addons::categories::NESTARA), kept) << "coming back adds no second one";
+}
+
+// The hub against the test online world, through the game's own probe.
+struct WorldHub : testdialogs::WorldAppFixture {
+    void SetUp() override {
+        WorldAppFixture::SetUp();
+        if (HasFatalFailure()) return;
+        user()->data["nestara"].set("userName", "Rowan");
+    }
+};
+
+// A world that takes the connection and never answers: the hub says "Nestara isn't answering"
+// within the wait every road has, clear of the controls, and the back key leaves; a world that
+// answers leaves the hub without a word.
+TEST_F(WorldHub, AWorldThatNeverAnswersIsToldOnTheHubWithinTheWait) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "answering");
+        world.setSilent(silent);
+        app->gotoView("views.vNhood");
+        testsupport::runUntil([&] { return app->getCurrentViewName().value_or("") == "vNhood"; });
+        const size_t before = world.state()["requests"].size();
+        const double start = platform::engine().clock.platformMs();
+        app->gotoView("views.vNestaraCentral");
+        auto hub = [&] { return std::dynamic_pointer_cast<vNestaraCentral>(app->getCurrentView()); };
+        if (silent) {
+            ASSERT_TRUE(testsupport::runUntil([&] { return hub() && !hub()->worldNoticeKey.empty(); }));
+            EXPECT_LE(platform::engine().clock.platformMs() - start, online::waitedRoadMs()) << "within the wait every road has";
+            EXPECT_EQ(hub()->worldNoticeText->text(), L("nestaraNoAnswerDialogTitle"));
+            EXPECT_FALSE(popups::frontPopup()) << "nothing covers the hub";
+            expectNoticeClear(*hub());
+            shot("hub-world-silent");
+            backKey();
+            testsupport::runUntil([&] { return app->getCurrentViewName().value_or("") == "vNhood"; });
+            EXPECT_EQ(app->getCurrentViewName().value_or(""), "vNhood") << "the back key leaves";
+            world.setSilent(false);
+        } else {
+            // The refresh follows an answered probe.
+            ASSERT_TRUE(testsupport::runUntil([&] {
+                const auto r = world.state()["requests"];
+                for (size_t i = before; i < r.size(); ++i)
+                    if (r[i] != "probe") return hub() != nullptr;
+                return false;
+            }));
+            testsupport::runPaced(200);
+            ASSERT_TRUE(hub()) << app->getCurrentViewName().value_or("") << world.state()["requests"].dump();
+            EXPECT_TRUE(hub()->worldNoticeKey.empty()) << "an answering world gets no word";
+            EXPECT_FALSE(hub()->worldNotice && hub()->worldNotice->isVisible());
+        }
+    }
 }
 
 }  // namespace

@@ -62,17 +62,6 @@ struct WorldMail : testdialogs::WorldAppFixture {
                                         {"activityFeed", platform::arr({})},
                                         {"currentUser", "Bramblewick"}}));
     }
-    // With HW_SHOTS set, the screen as the player sees it, to look at (as the journeys take theirs).
-    static void shot(const std::string& name) {
-        const char* dir = std::getenv("HW_SHOTS");
-        if (!dir || !*dir) return;
-        static const bool drawn = [] {
-            platform::installRenderer();
-            return static_cast<bool>(platform::testing::captureScreenshot());
-        }();
-        std::string err;
-        EXPECT_TRUE(drawn && platform::testing::captureScreenshot()(std::string(dir) + "/" + name + ".png", &err)) << err;
-    }
 };
 
 TEST_F(WorldMail, TheWorldsInvitationIsFiledShownAndAccepted) {

@@ -247,6 +247,10 @@ void vNestaraCentral::init(const Value& options) {
         moveIsland(hi);
     }
 
+    // A signed-up player is told at once that no world is there; the sign-up's own answer says so
+    // for the others.
+    if (!doRegister && online::closed()) showWorldNotice("nestaraInvalidInitializationDialogTitle");
+
     if (doRegister || (app && app->session["profileReg"].isTable())) {
         // The refresh's step for the sign-up runs once the hub is the last scene (onStart).
         refreshAtStart_ = true;
@@ -328,6 +332,33 @@ void vNestaraCentral::spendTicket() {
     }
     user->save(true);
     Log::info("vNestaraCentral: {} visit tickets left", user->data["nestara"]["tickets"].toNumber(0));
+}
+
+void vNestaraCentral::showWorldNotice(const std::string& key) {
+    worldNoticeKey = key;
+    if (key.empty()) {
+        if (worldNotice) worldNotice->setVisible(false);
+        return;
+    }
+    if (!worldNotice) {
+        auto& as = AS();
+        worldNotice = display::newGroup(buttons);
+        auto backing = display::newRoundedRect(worldNotice, 0, 0, 360, 48, 14);
+        backing->setFillColor(1, 1, 1, 0.85);
+        platform::TextOptions to;
+        to.font = "Andes";
+        to.fontSize = 24;
+        to.width = 340;
+        to.align = "center";
+        worldNoticeText = display::newText(worldNotice, to);
+        worldNoticeText->setFillColor(0.204, 0.204, 0.459);
+        // Right under the ticket meter, by the offline mark, clear of the avatar box and the buttons.
+        double top = as.screen.top + tuning("edgeBuffer", 8);
+        if (ticketMeter && ticketMeter->group) top = ticketMeter->group->contentBounds().yMax;
+        worldNotice->setPosition(as.screen.right - tuning("edgeBuffer", 8) - 180, top + 8 + 24);
+    }
+    worldNoticeText->setText(L(key));
+    worldNotice->setVisible(true);
 }
 
 const vNestaraCentral::Building* vNestaraCentral::buildingAt(double x, double y) const {
@@ -483,7 +514,14 @@ bool vNestaraCentral::onStart() {
             auto a = game::context();
             if (!s || s->torn_ || !a || !a->nestara) return;
             a->nestara->checkInternetConnection([weak](bool connected) {
-                if (auto t = weak.lock(); t && !t->torn_ && connected) nestaraHub::checkForOnlineUpdates();
+                auto t = weak.lock();
+                if (!t || t->torn_) return;
+                if (connected) {
+                    t->showWorldNotice("");
+                    nestaraHub::checkForOnlineUpdates();
+                } else if (!online::closed()) {
+                    t->showWorldNotice("nestaraNoAnswerDialogTitle");
+                }
             });
         });
     }

@@ -75,6 +75,13 @@ public:
     widgets::ButtonPtr posButton, useTicketButton;
     void logPosition() const;
     void spendTicket();
+    // The line under the ticket meter that says no online world answers (a signed-up player's
+    // arrival: closed at once, else when the connection probe fails); it takes no touch and goes
+    // once the world answers. Empty key: none.
+    platform::GroupPtr worldNotice;
+    platform::TextObjectPtr worldNoticeText;
+    std::string worldNoticeKey;
+    void showWorldNotice(const std::string& key);
 
 protected:
     bool onStart() override;
