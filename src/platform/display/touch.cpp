@@ -297,6 +297,10 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, int64_t id, double 
         auto owner = finger->owner.lock();
         deliverTap(x, y, timeMs, owner ? owner : took, *finger);
     }
+    if (finger->handed && (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)) {
+        auto it = focusById_.find(id);
+        if (it != focusById_.end() && it->second.lock() == finger->owner.lock()) focusById_.erase(it);
+    }
     return handled;
 }
 
@@ -443,6 +447,9 @@ void TouchInput::handOver(const DisplayObjectPtr& holder, int64_t id, double x, 
     auto owner = finger.owner.lock();
     finger.owner = taker;
     finger.passers.clear();
+    // The taker has the finger wherever it goes now (a cover flow's group is hit only where its
+    // items stand), until it lifts.
+    focusById_[id] = taker;
     // The child lets go: its focus for this finger goes, and it hears the finger's end as cancelled.
     auto dropFocus = [&](const DisplayObjectPtr& o) {
         if (!o) return;

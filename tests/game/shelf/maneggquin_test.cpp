@@ -240,7 +240,9 @@ TEST_F(ManeggquinTest, EveryPiecesShelfPictureFillsItsCellAsTheOthersDo) {
     for (const auto& d : drawn) sides.push_back(d.side);
     std::nth_element(sides.begin(), sides.begin() + static_cast<long>(sides.size() / 2), sides.end());
     const double median = sides[sides.size() / 2];
+    // Half the middle or more: the small pieces (a brooch, a rose) stay a little smaller than a hat,
+    // where the fault drew them at a fifth to a quarter of it.
     for (const auto& d : drawn)
-        EXPECT_GE(d.side, 0.6 * median) << d.id << ": its picture is " << d.side << " points in its cell, the pieces' middle "
+        EXPECT_GE(d.side, 0.5 * median) << d.id << ": its picture is " << d.side << " points in its cell, the pieces' middle "
                                         << median;
 }

@@ -326,15 +326,26 @@ TEST_F(CoverFlowTest, SharesEveryTouchFirstAndLetsItemsAnswerFirst) {
     touch(300, 200, "ended");
     EXPECT_EQ(shared, std::vector<std::string>({"began", "moved", "ended"}));
 
-    // An item that takes its touch keeps it from the list.
+    // An item that takes its touch keeps a short one (its tap) from the list.
     auto front = item(*cf, 1);
     front->addEventListener("touch", [](const Value&) { return Value(true); });
     listEvents.clear();
-    double nx = cf->nx;
-    touch(front->x(), front->y(), "began");
-    touch(front->x() - 100, front->y(), "moved");
+    const double nx = cf->nx, x = front->x(), y = front->y();
+    touch(x, y, "began");
+    touch(x - 4, y, "moved");
+    touch(x - 4, y, "ended");
     EXPECT_DOUBLE_EQ(cf->nx, nx);
     EXPECT_EQ(shared.size(), 3u);
+
+    // Past the list's dead zone the finger is the list's: it hears the touch from where it began,
+    // and the drag moves it.
+    touch(x, y, "began");
+    touch(x - 100, y, "moved");
+    touch(x - 200, y, "moved");
+    ASSERT_GE(shared.size(), 4u);
+    EXPECT_EQ(shared[3], "began");
+    EXPECT_NE(cf->nx, nx);
+    touch(x - 200, y, "ended");
 }
 
 TEST_F(CoverFlowTest, AnotherControlTakingTheFocusEndsTheDrag) {
