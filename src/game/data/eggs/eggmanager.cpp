@@ -933,8 +933,7 @@ void eggmanager::updateRun() {
 
 void eggmanager::saveAll(bool force) {
     // The session record never receives a visited player's lists.
-    const bool visiting = isVisiting();
-    if (visiting) putVisitListsInPlace(true);
+    const Value shown = putHomeInPlaceForVisit();
     for (auto& [id, u] : users)
         if (u) u->save(force);
     for (auto& [id, h] : houses)
@@ -944,7 +943,7 @@ void eggmanager::saveAll(bool force) {
     for (auto& [id, s] : stores)
         if (s) s->save(force);
     saveLocalSession();
-    if (visiting) putVisitListsInPlace(false);
+    putShownBack(shown);
 }
 
 void eggmanager::requestSessionWrite() {
@@ -969,8 +968,7 @@ void eggmanager::saveChanges() {
     // During a visit the record shows the visited player: the player's own lists and maps go in
     // place for the length of the save, so what the player did on the visit (a ticket bought, the
     // charms paid) is on disk at its frame's end and nothing of the visited player ever is.
-    const bool visiting = isVisiting();
-    if (visiting) putVisitListsInPlace(true);
+    const Value shown = putHomeInPlaceForVisit();
     // The rule in one place: a model marked changed in this frame is saved with it, whoever
     // changed it, so no scene or dialog has to remember to ask.
     auto saveMarked = [](const auto& models) {
@@ -988,7 +986,7 @@ void eggmanager::saveChanges() {
 #ifndef NDEBUG
     checkSaved();
 #endif
-    if (visiting) putVisitListsInPlace(false);
+    putShownBack(shown);
 }
 
 void eggmanager::waitForSaves() { qvl1100::qvSessionManager::waitForWrites(); }

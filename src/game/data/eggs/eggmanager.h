@@ -283,6 +283,10 @@ public:
 private:
     // Puts the home player's lists and maps (home) or the visited player's (visiting) in place.
     void putVisitListsInPlace(bool home);
+    // For a save or a check during a visit: the player's own lists and maps go in place, and the
+    // answer holds what was shown (nil outside a visit) for putShownBack to restore exactly.
+    platform::Value putHomeInPlaceForVisit();
+    void putShownBack(const platform::Value& shown);
     std::string viewName() const;
 };
 

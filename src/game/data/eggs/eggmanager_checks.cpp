@@ -197,8 +197,7 @@ void eggmanager::scheduleNotifications() {
     if (notes)
         for (const auto& n : notes->pending())
             if (!n.options.custom["category"].isString()) notes->cancel(n.id);
-    const bool visiting = isVisiting();
-    if (visiting) putVisitListsInPlace(true);
+    const Value shown = putHomeInPlaceForVisit();
     HauntingEvents::scheduleNotifications();
     auto user = sessionUser();
     Value nestara = user && user->data.isTable() ? user->data["nestara"] : Value();
@@ -226,7 +225,7 @@ void eggmanager::scheduleNotifications() {
             notes->schedule(fire - now, o);
         }
     }
-    if (visiting) putVisitListsInPlace(false);
+    putShownBack(shown);
 }
 
 Value eggmanager::watchRecord(const modelEgg& egg, double now) const {

@@ -6,6 +6,7 @@
 // entered in the session record, and every save puts the home values back for its length.
 
 #include <string>
+#include <utility>
 
 #include "game/data/nestara.h"
 #include "framework/Lumarind/lmLog.h"
@@ -73,6 +74,33 @@ void eggmanager::putVisitListsInPlace(bool homeValues) {
     rec.set("backyard", from["backyard"].isTable() ? from["backyard"] : arr());
     // Set in place, not through the setter: a swap is no move of the player's and marks nothing.
     rec.set("houseType", from["houseType"].toString("standard"));
+}
+
+namespace {
+// The record fields a visit swaps, by the name they keep in APP.session.home and .visiting.
+constexpr std::pair<const char*, const char*> kSwappedFields[] = {
+    {"baskets", "baskets"}, {"goldenBaskets", "goldenBaskets"}, {"housenames", "houses"},
+    {"eggnames", "eggs"},   {"backyard", "backyard"},           {"houseType", "houseType"},
+};
+}  // namespace
+
+Value eggmanager::putHomeInPlaceForVisit() {
+    if (!isVisiting()) return Value();
+    // What is shown now, not APP.session.visiting: the visit may have changed the maps and lists
+    // since it began, and a frame's save must leave the visit as it found it.
+    Value shown = tbl({{"houses", modelMapValue(houses)}, {"eggs", modelMapValue(eggs)}});
+    if (auto user = currentuser; user && user->data.isTable())
+        for (auto [key, field] : kSwappedFields) shown.set(key, user->data[field]);
+    putVisitListsInPlace(true);
+    return shown;
+}
+
+void eggmanager::putShownBack(const Value& shown) {
+    if (!shown.isTable()) return;
+    houses = modelMapFrom<modelHouse>(shown["houses"]);
+    eggs = modelMapFrom<modelEgg>(shown["eggs"]);
+    if (auto user = currentuser; user && user->data.isTable())
+        for (auto [key, field] : kSwappedFields) user->data.set(field, shown[key]);
 }
 
 void eggmanager::enterVisitMode(const Value& resultdata) {
