@@ -15,6 +15,7 @@
 #include "game/uiservices/sharePictures.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
 
@@ -52,12 +53,6 @@ platform::TextObjectPtr text(const platform::GroupPtr& g, const std::string& s, 
     auto t = platform::display::newText(g, s, x, y, font, size);
     t->setFillColor(r / 255, gg / 255, b / 255);
     return t;
-}
-
-// A long word of some languages is drawn smaller so it keeps within its room.
-void fitWidth(platform::DisplayObject& t, double room) {
-    const double w = t.contentWidth();
-    if (w > room && room > 0) t.setScale(room / w, room / w);
 }
 
 platform::ImageObjectPtr frame(const platform::GroupPtr& g, const platform::ImageSheetPtr& sheet, const std::string& name,
@@ -189,7 +184,7 @@ void EggInfoPanel::build() {
     const double speedRight = kW - kEdgeRoom, speedLeft = speedLabel->x() + speedLabel->contentWidth() / 2 + 10;
     for (const auto& t : eggList) {
         auto s = text(egginfo, L(data::stats::stattables::getBody(t)["hatchspeed"].str()), kW - 80, y, "BangoPro", 28);
-        fitWidth(*s, speedRight - speedLeft);
+        popups::kit::fitToWidth(*s, speedRight - speedLeft);
         if (s->x() + s->contentWidth() / 2 > speedRight) s->setX(speedRight - s->contentWidth() / 2);
         s->setVisible(false);
         speeds_[t] = s;
@@ -247,7 +242,7 @@ void EggInfoPanel::build() {
         egginfopanel::EggInfo e = egginfopanel::describe(t, ctx_);
         auto pt = text(cost_, egginfopanel::priceText(e.cost), 20, 0, "Andes-ExtraBold", 40);
         // Right of the pill's coin, inside its rounded end.
-        if (auto pill = boxes_["bx_coin_cost"]) fitWidth(*pt, pill->contentWidth() - 2 * (20 + kPillEnd));
+        if (auto pill = boxes_["bx_coin_cost"]) popups::kit::fitToWidth(*pt, pill->contentWidth() - 2 * (20 + kPillEnd));
         if (!e.canAfford) pt->setFillColor(223 / 255.0, 45 / 255.0, 45 / 255.0);  // judged once, when built
         pt->setVisible(false);
         prices_[t] = pt;

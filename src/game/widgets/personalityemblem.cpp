@@ -1,9 +1,11 @@
 #include "game/widgets/personalityemblem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
 #include "game/context.h"
+#include "game/art/palette.h"
 #include "game/art/sheets.h"
 #include "game/data/tuning/balancing.h"
 #include "game/data/models/modelOwner.h"
@@ -44,6 +46,23 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 Value number(double v) { return Value(v); }
+
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// A personality's colour deepened toward the ink until its name reads on the panel's cream
+// (4.5:1): the bright tuning colours (yellow, orange, pink, green) are too light for text there.
+Value readableOnCream(const Value& colour) {
+    const double r = colour[1].toNumber(0), g = colour[2].toNumber(0), b = colour[3].toNumber(0);
+    const double cream = luminance(1.0, 0.965, 0.894);
+    for (double t = 0;; t += 0.05) {
+        const double k = std::min(t, 1.0);
+        const double mr = r + (art::kInk.r - r) * k, mg = g + (art::kInk.g - g) * k, mb = b + (art::kInk.b - b) * k;
+        if (k >= 1 || (cream + 0.05) / (luminance(mr, mg, mb) + 0.05) >= 4.5) return platform::arr({mr, mg, mb});
+    }
+}
 
 }  // namespace
 
@@ -302,6 +321,12 @@ void personalityemblem::openChart() {
                     {"options", options},
                     {"sequenceData", statics[std::string(p) + "_static"]}});
     };
+    // Each name in its personality's colour, deep enough to read.
+    auto name = [&](const char* p) {
+        std::string key = std::string("PERSONALITY_CHART_") + p + "_COLOR";
+        Value c = b[key].isTable() ? b[key] : platform::arr({0.5, 0.5, 0.5});
+        return tbl({{"fontColor", readableOnCream(c)}});
+    };
     const std::string hearts = source->data["hearts"].isNil() ? "0" : source->data["hearts"].toString("0");
     Value args = tbl({
         {"title", tbl({{"text", L("PERSONALITY_TITLE")}})},
@@ -311,6 +336,12 @@ void personalityemblem::openChart() {
                             {"emblemBottom", emblem("dark")},
                             {"emblemBottomLeft", emblem("nerdy")},
                             {"emblemTopLeft", emblem("cute")},
+                            {"textTop", name("NORMAL")},
+                            {"textTopRight", name("PRETTY")},
+                            {"textBottomRight", name("ATHLETIC")},
+                            {"textBottom", name("DARK")},
+                            {"textBottomLeft", name("NERDY")},
+                            {"textTopLeft", name("CUTE")},
                             {"radar", tbl({{"vertices", vertices},
                                            {"fillColor", fill},
                                            {"anchorX", radar.offsetX},
@@ -319,14 +350,16 @@ void personalityemblem::openChart() {
         {"likesText", tbl({{"text", source->getLike()}})},
         {"dislikesText", tbl({{"text", source->getDislike()}})},
         {"onOpened", platform::fn([](const platform::Args& a) {
-             // The radar sits to the right of the panel's centre, a little smaller.
+             // The radar sits to the right of the panel's centre, a little smaller; at 0.28 of the
+             // panel's width (not a third) its right-hand names ("Athletic", "スポーツ好き") stay
+             // inside the rim.
              auto p = a.size() > 0 ? a[0].as<popups::Popup>() : nullptr;
              if (!p) return Value();
              auto g = popups::child(*p, "radarGroup");
              auto bg = popups::child(*p, "background");
              if (g && bg) {
                  g->setScale(0.7, 0.7);
-                 g->setX(bg->x() + 0.33 * bg->contentWidth());
+                 g->setX(bg->x() + 0.28 * bg->contentWidth());
              }
              return Value();
          })},

@@ -17,6 +17,8 @@ using platform::Value;
 namespace {
 
 const platform::Color kViolet{49 / 255.0, 47 / 255.0, 117 / 255.0, 1};
+// The selection box's rim and a margin inside it.
+constexpr double kBoxPad = 24;
 
 using data::models::tuning;
 
@@ -95,6 +97,9 @@ bool dialogDeviceSelect::createBody(const Value& options) {
     thisOneText = centredText(gui, L("CLOUDSAVE_THIS_ONE"), tuning("CLOUDSAVE_THISONE_FONTSIZE", 34));
     thisOneText->name = "thisOne";
     thisOneText->setPosition(as.w50, boxY);
+    // Inside the box's rim in every language ("Das Spiel auf diesem Gerät" is wider than the box).
+    const double room = boxW - 2 * kBoxPad;
+    popups::kit::fitToWidth(*thisOneText, room);
     deviceDate->setPosition(as.w50, boxBottom + 14 + deviceDate->height() / 2);
     selectSave(0);
     return true;
@@ -117,6 +122,8 @@ void dialogDeviceSelect::selectSave(int choice) {
     const double y = deviceDate->y() - deviceDate->height() / 2;
     std::string description = save["description"].toString("");
     popups::kit::setText(*deviceName, description);
+    deviceName->setScale(1, 1);
+    if (box) popups::kit::fitToWidth(*deviceName, box->width() * box->xScale() - 2 * kBoxPad);
     double modified = save["modified"].toNumber(0);
     popups::kit::setText(*deviceDate, platform::formatTime(L("CLOUDSAVE_SAVED_ON"), modified, false));
     deviceDate->setY(y + deviceDate->height() / 2);

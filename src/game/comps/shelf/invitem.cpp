@@ -14,6 +14,7 @@
 #include "game/shaders/outline.h"
 #include "game/util/l10n.h"
 #include "game/util/time/timestamp.h"
+#include "game/widgets/popups/toolkit.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 
@@ -781,6 +782,8 @@ void InventoryItem::banner(const platform::Color& fill, const platform::Color& t
                               T::font("InvItemBannerTextFont"), T::num("InvItemBannerTextSize", 19));
     t->name = "bannerText";
     t->setFillColor(textColor);
+    // Clear of the rounded ends: "残りわずか3個！" is wider than the banner at its size.
+    popups::kit::fitToWidth(*t, w - 2 * T::num("InvItemBannerCornerRadius", 6));
 }
 
 void InventoryItem::processStockOverlay() {

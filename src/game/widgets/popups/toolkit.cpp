@@ -392,6 +392,11 @@ void setTextSize(platform::DisplayObject& shown, double size) {
     }
 }
 
+void fitToWidth(platform::DisplayObject& text, double room) {
+    const double w = text.contentWidth() * text.xScale();
+    if (w > room && room > 0) text.setScale(text.xScale() * room / w, text.yScale() * room / w);
+}
+
 // ---- Transitions ----
 
 double releaseCurve(double t) {

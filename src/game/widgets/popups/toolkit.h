@@ -90,6 +90,9 @@ std::string textOf(const platform::DisplayObject& text);
 // given it.
 platform::DisplayObjectPtr setText(platform::DisplayObject& text, const std::string& value);
 void setTextSize(platform::DisplayObject& text, double size);
+// Draws a one-line text smaller (never larger) so its width keeps within room: a language's longer
+// words stay inside the box or banner drawn for them.
+void fitToWidth(platform::DisplayObject& text, double room);
 
 // ---- Canned transitions ----
 // Scales the object back to its rest scale (1, or userData xScaleDefault / yScaleDefault) over
