@@ -31,11 +31,6 @@ constexpr const char* kWalletBg = "art/menus/inventory/bx_wallet.png";
 constexpr const char* kPlus = "art/global_assets/buttons/btn_plus_small.png";
 // Sizes of the wallet's pictures (the pictures may still be stand-ins).
 constexpr double kPanelW = 250, kPanelH = 60, kBadge = 40, kPlusSize = 44, kIcon = 64;
-// The badge stands this far in from the panel's left end.
-constexpr double kBadgeInset = 8;
-// In the nursery a hidden panel leaves its left end on the screen as a tab to tap: the rim and the
-// whole badge with as much room again on its right, never a sliver of rim nor a cut number.
-constexpr double kNurseryHideX = kPanelW - (kBadgeInset + kBadge + kBadgeInset);
 
 std::weak_ptr<coinDisplay>& slot() {
     static std::weak_ptr<coinDisplay> w;
@@ -136,7 +131,7 @@ void coinDisplay::recreate() {
     cdg = platform::display::newGroup(group());
     cdg->name = "cdg";
     cdg->setPosition(AS().content.right, AS().content.top);
-    hidex = nurseryMode() ? kNurseryHideX : 400;
+    hidex = nurseryMode() ? 245 : 400;
     createToast("house", housec);
     createToast("bank", bankc);
     housec.g->name = "housec";
@@ -185,7 +180,7 @@ coinDisplay::Panel& coinDisplay::createToast(const std::string& kind, Panel& p, 
         p.badge = platform::display::newImageRect(p.g, badge, kBadge, kBadge);
         p.badge->setScale(scale, scale);
         p.badge->setAnchor(0, 0.5);
-        p.badge->setPosition(left + kBadgeInset, p.bg->y() + p.bg->height() * scale / 2);
+        p.badge->setPosition(left + 8, p.bg->y() + p.bg->height() * scale / 2);
     } else {
         p.badge = nullptr;
     }
@@ -519,7 +514,7 @@ void coinDisplay::hitCoin(double amount, double x, double y, const Value& tint) 
 void coinDisplay::layout() {
     if (!housec.g || !bankc.g) return;
     bool nursery = nurseryMode();
-    hidex = nursery ? kNurseryHideX : 400;
+    hidex = nursery ? 245 : 400;
     if (housevis) housec.g->setY(ts1);
     if (bankvis) bankc.g->setY(housevis ? ts2 : ts1);
     else if (nursery) bankc.g->setY(ts2);
