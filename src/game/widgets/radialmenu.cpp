@@ -172,6 +172,8 @@ void radialmenu::makeItems(const Value& children) {
             it.object->removeSelf();
             continue;
         }
+        // Named by its id, so a tree dump or a script finds the button where it opens.
+        if (it.object->name.empty()) it.object->name = it.id;
         it.object->setAlpha(0);
         it.onOpen = d.get("onOpen");
         it.onClose = d.get("onClose");

@@ -230,10 +230,10 @@ std::function<void(const Saves&)> hatchedOnce(const std::string& shots) {
 }
 
 // The creature sent for a gift from its menu in the backyard (the title, the neighbourhood's
-// backyard, the creature, the menu's gift), `wait` after the tap.
+// backyard, the creature, the menu's gift button where it opens), `wait` after the tap.
 Script giftSent(double wait) {
     Script s;
-    s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).tap(192, 224, 2500).tap(192, 52, wait);
+    s.wait(3500).tap(480, 300, 4000).tap(165, 380, 4000).tap(192, 224, 2500).tapName("creatureGift", wait);
     return s;
 }
 
