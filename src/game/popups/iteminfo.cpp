@@ -24,6 +24,7 @@
 #include "game/services/transitions.h"
 #include "platform/core/engine.h"
 #include "platform/display/content.h"
+#include "platform/text/wordbreak.h"
 #include "platform/widgets/button.h"
 
 namespace popups {
@@ -42,7 +43,7 @@ int& opened() {
     return n;
 }
 
-constexpr double kTitleSize = 40, kBodySize = 30;
+constexpr double kTitleSize = 40, kTitleMinSize = 26, kBodySize = 30;
 
 // The height a text of that size and width takes.
 double measure(const std::string& text, const std::string& font, double size, double width) {
@@ -71,6 +72,15 @@ double fitInto(const platform::DisplayObjectPtr& pic, double W, double H) {
 }  // namespace
 
 int iteminfo::openCount() { return opened(); }
+
+double iteminfo::titleSizeFor(const std::string& title, double width) {
+    const std::string font = kit::fontBangoPro();
+    double size = measure(title, font, kTitleSize, width) >= 3 * kTitleSize ? 35 : kTitleSize;
+    // A long word (a German compound) is set smaller until it stands whole on its line.
+    while (size > kTitleMinSize && platform::text::breaksInsideAWord(title, platform::text::layout(title, font, size, width)))
+        size -= 1;
+    return size;
+}
 
 void iteminfo::registerNamed() {
     util::namedPopups::add("iteminfo", [](const Value& args) { return Value(create(args)); });
@@ -217,9 +227,9 @@ bool iteminfo::build() {
     const std::string bodyKey = def["desc"].isString() ? def["desc"].str() : "itmd_" + item->id;
     const std::string title = L(titleKey), body = L(bodyKey);
     Value tmpl = templates::get(kTemplate);
-    const double titleW = tmpl["title"]["width"].toNumber(260), bodyW = width - 80;
-    double titleSize = kTitleSize, bodySize = kBodySize;
-    if (measure(title, kit::fontBangoPro(), kTitleSize, titleW) >= 3 * kTitleSize) titleSize = 35;
+    const double titleW = tmpl["title"]["width"].toNumber(240), bodyW = width - 80;
+    const double titleSize = titleSizeFor(title, titleW);
+    double bodySize = kBodySize;
     if (measure(body, kit::fontAndes(), kBodySize, bodyW) >= 6 * kBodySize) bodySize = 27;
     a.set("title", tbl({{"text", title}, {"fontSize", titleSize}}));
     a.set("body", tbl({{"text", body}, {"fontSize", bodySize}, {"width", bodyW}}));

@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<iteminfo> create(const platform::Value& args);
     // Registers "iteminfo" with the named popups (at start): the shelves open it by name.
     static void registerNamed();
+    // The title's font size for a name in a box of that width: smaller for three lines and more,
+    // and smaller still (to a floor) until no word breaks inside.
+    static double titleSizeFor(const std::string& title, double width);
 
     comps::ItemPtr item;
     platform::Value params;

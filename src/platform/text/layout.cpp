@@ -5,6 +5,7 @@
 #include "platform/text/fonts.h"
 #include "platform/text/linebreak.h"
 #include "platform/text/text.h"
+#include "platform/text/wordbreak.h"
 #include "platform/text/utf8.h"
 
 namespace platform::text {
@@ -223,6 +224,31 @@ Layout layout(const std::string& utf8, const std::string& font, double size, dou
     }
     out.height = boxHeight > 0 ? boxHeight : out.lineHeight * static_cast<double>(out.lines.size());
     return out;
+}
+
+namespace {
+// A letter or digit of an alphabet that breaks only at spaces and hyphens.
+bool wordLetter(uint32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z');
+    return cp >= 0xC0 && cp < 0x0530 && cp != 0xD7 && cp != 0xF7;
+}
+}  // namespace
+
+bool breaksInsideAWord(const std::string& utf8, const Layout& layout) {
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+        const std::string& line = layout.lines[i].text;
+        const size_t found = utf8.find(line, at);
+        if (found == std::string::npos || line.empty()) continue;
+        at = found + line.size();
+        if (at >= utf8.size() || utf8[at] == ' ' || utf8[at] == '\n') continue;
+        const auto before = decodeUtf8(line);
+        size_t p = at;
+        const uint32_t after = nextCodepoint(utf8, p);
+        const uint32_t last = before.back();
+        if ((wordLetter(last) && wordLetter(after)) || (isKatakana(last) && isKatakana(after))) return true;
+    }
+    return false;
 }
 
 double measureWidth(const std::string& utf8, const std::string& font, double size) {

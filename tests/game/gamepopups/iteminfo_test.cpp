@@ -11,6 +11,9 @@
 #include "platform/value/json.h"
 #include "platform/widgets/button.h"
 #include "game/popups/iteminfo.h"
+#include "game/widgets/popups/toolkit.h"
+#include "platform/display/textobject.h"
+#include "platform/text/wordbreak.h"
 #include "gamepopups_fixture.h"
 
 using namespace testgamepopups;
@@ -372,6 +375,46 @@ TEST_F(ItemInfoTest, AQuickTapOnThePlusCountsOnce) {
     EXPECT_EQ(info->_itemQuantity, 2);
     run(600);
     EXPECT_EQ(info->_itemQuantity, 2) << "nothing more after letting go";
+}
+
+// Every item's name stands in the panel's title box in every language, each word whole on its
+// line (a word wider than the box broke between two letters: "Trollmannslærling|hatt", "ロッククライミ|
+// ングベルト"), with the game's own text layout in the box and font of the panel's title at the size
+// the panel sets.
+TEST_F(ItemInfoTest, EveryItemNameStandsWholeInTheTitleBoxInEveryLanguage) {
+    struct Restore {
+        ~Restore() { util::l10n::load("en"); }
+    } restore;
+    std::string en;
+    ASSERT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/l10n/en.json", en));
+    std::vector<std::string> keys;
+    platform::jsonDecode(en)["data"]["data"].table()->forEach([&](const Value& k, const Value&) {
+        if (k.isString() && k.str().rfind("itm_", 0) == 0) keys.push_back(k.str());
+    });
+    ASSERT_GT(keys.size(), 100u);
+    // The panel sets each name at that size in its title's box.
+    auto titleOf = [&](const std::string& key) {
+        open(item("fdtangelo", "food", tbl({{"title", key}})));
+        return std::dynamic_pointer_cast<platform::TextObject>(info->part("title"));
+    };
+    ASSERT_TRUE(util::l10n::load("nb"));
+    const auto title = titleOf("itm_htosterquil");
+    ASSERT_TRUE(title);
+    const double width = title->boxWidth();
+    const std::string font = title->font();
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(title->size(), popups::iteminfo::titleSizeFor(title->text(), width));
+    EXPECT_FALSE(platform::text::breaksInsideAWord(title->text(), title->layout())) << title->text();
+    for (const char* language : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        ASSERT_TRUE(util::l10n::load(language));
+        for (const auto& key : keys) {
+            const std::string name = L(key);
+            const double size = popups::iteminfo::titleSizeFor(name, width);
+            const auto lay = platform::text::layout(name, font, size, width);
+            EXPECT_FALSE(platform::text::breaksInsideAWord(name, lay)) << language << " " << key << " \"" << name << "\" at " << size;
+            EXPECT_LE(lay.lines.size(), 3u) << language << " " << key << " \"" << name << "\" at " << size;
+        }
+    }
 }
 
 }  // namespace
