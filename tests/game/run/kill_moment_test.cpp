@@ -1,5 +1,6 @@
 // Saved the moment it happens: a returning player's moments that change what the player has, each
-// played by hatchwell through the real taps on a save of its own, killed (SIGKILL) with frames run
+// played by hatchwell through the real taps on a save of its own (against a test online world of
+// its own for a moment of the online world), killed (SIGKILL) with frames run
 // after the change (HW_KILL_AT_STEP=N+MS: a second, ten, a minute, or after leaving the place), the
 // save read back as the game reads it and the game started again on the same folder. One table:
 // what the save holds after the kill and after the start again, and what that start shows, is
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "game/galleries/places/deathGallery.h"
 #include "game/views/care/deathRules.h"
 #include "platform/value/json.h"
+#include "support/online_world.h"
 
 using platform::arr;
 using platform::tbl;
@@ -126,6 +129,40 @@ std::vector<Value> crittersOf(const Value& save, const std::string& id) {
     return out;
 }
 
+// The visit tickets a tree dump's ticket meter shows (its box picture's first text), NaN when none.
+double shownTickets(const Value& root) {
+    double shown = std::nan("");
+    forEachDrawn(root, [&](const Value& n) {
+        bool box = false;
+        if (n["children"].isTable())
+            n["children"].table()->forEach([&](const Value&, const Value& c) {
+                box = box || c["image"].toString("").find("bx_nestara_ticket") != std::string::npos;
+                return !box;
+            });
+        if (box && std::isnan(shown)) shown = shownNumber(n);
+    });
+    return shown;
+}
+
+// A product of the shop's table (assets/data/db/db_store.json).
+Value storeProduct(const std::string& id) {
+    std::string text;
+    EXPECT_TRUE(platform::readFile(std::string(HW_SOURCE_DIR) + "/assets/data/db/db_store.json", text));
+    return platform::jsonDecode(text)["data"][id.c_str()];
+}
+
+// The keys of a save's map, in order.
+std::vector<std::string> keysOf(const Value& map) {
+    std::vector<std::string> out;
+    if (map.isTable())
+        map.table()->forEach([&](const Value& k, const Value&) {
+            out.push_back(k.toString());
+            return true;
+        });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The game's clock at the runs' starts (2027-03-04, UTC).
 constexpr double kPlayedAt = 1804172400.0;         // 15:00, the run killed and the uncut one
 constexpr double kStartedAgainAt = kPlayedAt + 600;  // 15:10
@@ -134,10 +171,11 @@ constexpr double kStartedAgainAt = kPlayedAt + 600;  // 15:10
 // after that where the moment has one, and, where it has one, after the same steps played to their
 // end without a kill.
 struct Saves {
-    Value mid, end, after, uncut;
-    std::string id;   // the egg
-    std::string log;  // every run's output
-    std::string dir;  // where the row's trees and shots are
+    Value before, mid, end, after, uncut;  // before: the save as the row wrote it
+    std::string id;                        // the egg
+    std::string log;                       // every run's output
+    std::string dir;                       // where the row's scripts, trees and shots are
+    testonline::json world;                // what the online world kept, for a row played online
 };
 
 struct Moment {
@@ -149,6 +187,7 @@ struct Moment {
     std::function<void(const Saves&)> check;
     std::function<Script()> uncut = nullptr;                         // the same moment played on to its end
     std::function<Script(const std::string& dir)> after = nullptr;  // the start after the start again
+    bool online = false;  // every run against a test online world of the row's own
 };
 
 class HatchwellKilledOnTheMoment : public hwrun::HatchwellProcess {
@@ -160,6 +199,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("HW_ENV");
+        unsetenv("HW_ONLINE_ADDRESS");
         HatchwellProcess::TearDown();
     }
     int runScript(const Script& s, const std::string& name, const char* startTime, const std::string& killAt, std::string& log) {
@@ -346,6 +386,83 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
         Script s;
         s.toNursery().tap(185, 290, 5000).tap(380, 80, 6000);
         return s;
+    };
+    // A player signed up to the online world (a seeded name with few hearts, so no badge's
+    // wizard comes to the next start) with 4 tickets, a fifth due at the start, and 100 charms.
+    const auto visitor = [](game::Application& app) {
+        auto u = app.manager->currentuser;
+        Value nestara = u->data["nestara"];
+        nestara.set("userName", "Odalie");
+        nestara.set("tickets", 4);
+        u->adjustCharms(tbl({{"charms", 100 - u->getCharms()}}));
+        u->dirty = true;
+    };
+    // The street to the gate, the hub (its welcome), the house browser's building (the train),
+    // the random players, the first one's island (a ticket, the tear): Pipkin's house. There the
+    // ticket meter's plus, the shop's Buy and its confirm; killed a second after the new count showed.
+    const auto ticketsBought = [] {
+        Script s;
+        s.wait(3500).tap(480, 300, 9000).drag(900, 600, 100, 600, 1500).tap(653, 313, 12000).tap(305, 210, 8000);
+        s.tap(254, 588, 800).tap(480, 330, 7700).look("visit.json").shot("visit.png");
+        s.tap(873, 32, 1500).look("shop.json").tap(570, 508, 1500).tap(570, 508, 500).look("bought.json").shot("bought.png");
+        return s.wait(3000);
+    };
+    // The start again: the player's own street, the nursery's wallet, and through the gate the
+    // hub's ticket meter.
+    const auto ticketsAgain = [](const std::string& dir) {
+        Script s;
+        s.wait(3500).tap(480, 300, 9000).look(dir + "/home_again.json").shot(dir + "/home_again.png");
+        s.tap(480, 330, 3000).look(dir + "/nursery_again.json").shot(dir + "/nursery_again.png").tap(912, 592, 4000);
+        s.drag(900, 600, 100, 600, 1500).tap(653, 313, 7000).look(dir + "/hub_again.json").shot(dir + "/hub_again.png");
+        return s;
+    };
+    const auto ticketsKept = [](const Saves& s) {
+        const Value product = storeProduct("PZ_PID_Tickets");
+        const double price = product["charms"].toNumber(-1), count = product["ticketCount"].toNumber(-1);
+        ASSERT_GT(price, 0);
+        ASSERT_GT(count, 0);
+        // What the player saw: the visit, the shop's price, the new count.
+        const Value visit = tree(s.dir + "/visit.json");
+        ASSERT_TRUE(drawn(visit, "vNhood")) << "the visit";
+        const auto visitTexts = drawnTexts(visit);
+        EXPECT_NE(std::find(visitTexts.begin(), visitTexts.end(), "Pipkin"), visitTexts.end()) << "Pipkin's card";
+        const double ticketsBefore = shownTickets(visit);
+        ASSERT_FALSE(std::isnan(ticketsBefore));
+        EXPECT_EQ(shownNumber(hwrun::findNode(tree(s.dir + "/shop.json"), "charmCostText")), price) << "the shop's price";
+        const double tickets = shownTickets(tree(s.dir + "/bought.json"));
+        EXPECT_EQ(tickets, ticketsBefore + count) << "the bought tickets shown";
+        const double charms = 100 - price;
+        const testonline::json visits = s.world.value("visits", testonline::json::array());
+        ASSERT_EQ(visits.size(), 1u) << visits.dump();
+        EXPECT_EQ(visits[0].value("UN", ""), "Pipkin") << "the one visit the world saw";
+        const Value home = s.before["user"];
+        for (const auto& [when, save] : {std::pair<const char*, const Value*>{"after the kill", &s.mid}, {"after the start again", &s.end}}) {
+            SCOPED_TRACE(when);
+            const Value user = (*save)["user"];
+            EXPECT_EQ(user["nestara"]["tickets"].toNumber(-1), tickets);
+            EXPECT_EQ(user["charms"].toNumber(-1), charms);
+            // Nothing of Pipkin's: the player's own eggs, houses and lists, as the save began.
+            EXPECT_EQ(keysOf((*save)["eggs"]), keysOf(s.before["eggs"]));
+            EXPECT_EQ(keysOf((*save)["houses"]), keysOf(s.before["houses"]));
+            for (const char* list : {"eggs", "houses", "baskets", "goldenBaskets", "backyard", "houseType"})
+                EXPECT_EQ(platform::jsonEncode(user[list]), platform::jsonEncode(home[list])) << list;
+            // Nor anywhere else: its houses' ids and its egg's name (the top lists may name its
+            // egg's id, which the seeds give every house).
+            const std::string all = platform::jsonEncode(*save);
+            for (const char* visited : {"DHM0", "Pebbleton"}) EXPECT_EQ(all.find(visited), std::string::npos) << visited;
+        }
+        // The start again opens on the player's own street, its wallet and its meter as they were.
+        const Value street = tree(s.dir + "/home_again.json");
+        EXPECT_TRUE(drawn(street, "vNhood"));
+        EXPECT_TRUE(std::isnan(shownTickets(street))) << "no visit's meter at home";
+        const auto streetTexts = drawnTexts(street);
+        EXPECT_EQ(std::find(streetTexts.begin(), streetTexts.end(), "Pipkin"), streetTexts.end()) << "no visited card";
+        const Value nursery = tree(s.dir + "/nursery_again.json");
+        EXPECT_TRUE(drawn(nursery, "vNursery"));
+        EXPECT_EQ(shownNumber(hwrun::findNode(nursery, "bankc")), charms) << "the charms shown";
+        const Value hub = tree(s.dir + "/hub_again.json");
+        EXPECT_TRUE(drawn(hub, "vNestaraCentral"));
+        EXPECT_EQ(shownTickets(hub), tickets) << "the tickets shown";
     };
     const std::vector<Moment> moments = {
         // The egg ready to grow, the care scene's grow button, killed a second into the grow
@@ -592,6 +709,10 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
              EXPECT_TRUE(frontShown) << "the egg in front with its epitaph";
              EXPECT_EQ(s.log.find("Object already destroyed"), std::string::npos) << "leaving the graveyard";
          }},
+        // A signed-up player visiting another player's house buys tickets from the visit's ticket
+        // meter, killed a second after the new count showed: the tickets and the charms paid are in
+        // the save, nothing of the visited player is, and the next start shows them as bought.
+        {"tickets bought on a visit", visitor, ticketsBought, 1000, ticketsAgain, ticketsKept, nullptr, nullptr, true},
     };
     int row = 0;
     for (const auto& m : moments) {
@@ -599,30 +720,44 @@ TEST_F(HatchwellKilledOnTheMoment, WhatThePlayerSawIsWhatTheSaveHoldsAfterAKillA
         std::error_code ec;
         std::filesystem::remove_all(path("data"), ec);
         Saves s;
-        // A folder of the row's own: no tree of an earlier row stands in for one this row missed.
-        s.dir = path("row" + std::to_string(++row));
+        // A folder of the row's own, its scripts in it (a script's relative names land beside it):
+        // no tree of an earlier row stands in for one this row missed.
+        const std::string folder = "row" + std::to_string(++row);
+        s.dir = path(folder);
         std::filesystem::create_directories(s.dir);
+        std::unique_ptr<testonline::World> world;
+        if (m.online) {
+            world = std::make_unique<testonline::World>();
+            ASSERT_TRUE(world->seeded() && world->start());
+            setenv("HW_ONLINE_ADDRESS", world->address().c_str(), 1);
+        }
         if (m.uncut) {
             ASSERT_TRUE(hwcare::writeCareSave(path("data"), 1, m.save));
-            ASSERT_EQ(runScript(m.uncut(), "uncut.json", "2027-03-04T15:00:00", "", s.log), 0) << s.log;
+            ASSERT_EQ(runScript(m.uncut(), folder + "/uncut.json", "2027-03-04T15:00:00", "", s.log), 0) << s.log;
             s.uncut = readBack(path("data"));
             std::filesystem::remove_all(path("data"), ec);
         }
         ASSERT_TRUE(hwcare::writeCareSave(path("data"), 1, m.save));
+        s.before = readBack(path("data"));
         const Script play = m.play();
         const std::string at = std::to_string(play.last()) + "+" + std::to_string(static_cast<int>(m.killMs));
-        ASSERT_EQ(runScript(play, "play.json", "2027-03-04T15:00:00", at, s.log), 128 + SIGKILL) << s.log;
+        ASSERT_EQ(runScript(play, folder + "/play.json", "2027-03-04T15:00:00", at, s.log), 128 + SIGKILL) << s.log;
         s.mid = readBack(path("data"));
         ASSERT_TRUE(s.mid.isTable()) << s.log;
         s.id = onlyEgg(s.mid);
         ASSERT_FALSE(s.id.empty());
-        ASSERT_EQ(runScript(m.again(s.dir), "again.json", "2027-03-04T15:10:00", "", s.log), 0) << s.log;
+        ASSERT_EQ(runScript(m.again(s.dir), folder + "/again.json", "2027-03-04T15:10:00", "", s.log), 0) << s.log;
         s.end = readBack(path("data"));
         ASSERT_TRUE(s.end.isTable()) << s.log;
         if (m.after) {
-            ASSERT_EQ(runScript(m.after(s.dir), "after.json", "2027-03-04T15:20:00", "", s.log), 0) << s.log;
+            ASSERT_EQ(runScript(m.after(s.dir), folder + "/after.json", "2027-03-04T15:20:00", "", s.log), 0) << s.log;
             s.after = readBack(path("data"));
             ASSERT_TRUE(s.after.isTable()) << s.log;
+        }
+        if (world) {
+            s.world = world->state();
+            world->stop();
+            unsetenv("HW_ONLINE_ADDRESS");
         }
         EXPECT_EQ(s.log.find("Unsaved change"), std::string::npos) << s.log;
         m.check(s);
