@@ -42,6 +42,7 @@
 #include "game/uiservices/replays.h"
 #include "game/widgets/popups/base.h"
 #include "support/online_test_library.h"
+#include "support/touch_drag.h"
 
 namespace {
 
@@ -345,15 +346,7 @@ TEST_F(NurseryTest, AJealousWishSweptAwayThrowsTheTantrumInTheNursery) {
     auto care = std::dynamic_pointer_cast<game::views::vGame>(app->currentView);
     ASSERT_TRUE(care && care->actor && care->actor->bubbleSprite);
     ASSERT_TRUE(care->actor->eggPrefLayer->isVisible()) << "the wish shows";
-    // From the drawn cloud's left edge (its cell's margins are no part of it).
-    const auto& cloud = *care->actor->bubbleSprite;
-    const platform::Bounds b = cloud.worldTransform().mapBox(cloud.drawnBox());
-    const double y = (b.yMin + b.yMax) / 2;
-    touch(b.xMin + 4, y, "began");
-    run(34);
-    touch(b.xMin + 40, y + 4, "moved");
-    run(34);
-    touch(b.xMin + 84, y + 6, "ended");
+    testsupport::sweepWishCloud(*care->actor->bubbleSprite);
     run(1500);
     platform::runtime().removeEventListener(heard);
     EXPECT_EQ(currentName(), "vNursery");

@@ -28,6 +28,7 @@
 #include "platform/core/engine.h"
 #include "platform/display/shown.h"
 #include "platform/display/touch.h"
+#include "support/touch_drag.h"
 
 namespace testtutorial {
 namespace {
@@ -679,12 +680,6 @@ TEST_F(GameRules, ASpacedRuleKeepsItsSpacingOverARestart) {
 namespace testtutorial {
 namespace {
 
-void touchAt(double x, double y, const char* phase) {
-    platform::display::TouchPhase p;
-    platform::display::touchPhaseFromName(phase, p);
-    platform::display::input().touch(p, x, y, 1);
-}
-
 // What of the shop-keeper is drawn: his bust and each of his clouds, as far as it shows.
 std::vector<std::pair<std::string, platform::Bounds>> shopKeeperDrawn() {
     std::vector<std::pair<std::string, platform::Bounds>> out;
@@ -759,14 +754,7 @@ TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
         ASSERT_TRUE(c && c->actor && c->actor->bubbleSprite);
         ASSERT_TRUE(c->actor->eggPrefLayer->isVisible()) << "the wish shows";
         EXPECT_EQ(spoken(), lines({"TUTORIAL_JEALOUS_REQUEST_PROMPT"})) << "the care scene's hint runs";
-        const auto& cloud = *c->actor->bubbleSprite;
-        const platform::Bounds b = cloud.worldTransform().mapBox(cloud.drawnBox());
-        const double y = (b.yMin + b.yMax) / 2;
-        touchAt(b.xMin + 4, y, "began");
-        run(34);
-        touchAt(b.xMin + 40, y + 4, "moved");
-        run(34);
-        touchAt(b.xMin + 84, y + 6, "ended");
+        testsupport::sweepWishCloud(*c->actor->bubbleSprite);
         EXPECT_EQ(framesOverTheExit(9000), 0);
         ASSERT_TRUE(std::dynamic_pointer_cast<game::views::vNursery>(app->currentView)) << "the tantrum leads to the nursery";
         EXPECT_TRUE(egg->isThrowingTantrum());
