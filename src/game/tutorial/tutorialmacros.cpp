@@ -103,6 +103,20 @@ void standClearOfControls(const tutorialobjects& objects, Placement& at) {
     else if (clearOfHidden) at.zaruY = *clearOfHidden;
 }
 
+// His clouds fly in above the controls under his standing place (the nursery's exit below his
+// corner), never across them: each part whose way in meets one starts higher (what his standing
+// place itself meets, a basket beside him, is no reason to).
+void keepEntranceOffControls(const tutorialobjects& objects, const Placement& at) {
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    std::vector<platform::Bounds> taps, under;
+    widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), objects.group.get(), screen, taps, false);
+    const auto stands = footprint(objects, at.zaruX, at.zaruY);
+    for (const auto& b : taps)
+        if (b.yMin >= at.zaruY && !meet(b, stands)) under.push_back(b);
+    objects.zaru->riseClearOf(under, at.zaruX, at.zaruY, at.left);
+}
+
 void showMrZaru(const Value& oIn) {
     const Value o = oIn.isTable() ? oIn : tbl();
     auto objects = tutorialobjects::load();
@@ -136,20 +150,22 @@ void showMrZaru(const Value& oIn) {
     if (enter) {
         verb("setSequence", tbl({{"object", obj(objects->zaru)}, {"sequence", sequence}, {"delay", d + e}}));
         Value place = point(at.zaruX, at.zaruY);
-        if (o["position"].isNil()) {
-            // Judged as he comes, over the scene as it then stands; his show reads the same place.
-            const double asked = at.zaruY;
-            std::weak_ptr<tutorialobjects> wo = objects;
-            verb("wait", tbl({{"delay", d + e + 0.05}, {"fn", platform::fn([wo, at, place, asked](const platform::Args&) -> Value {
-                                  auto set = wo.lock();
-                                  if (!set || !set->zaru || !set->zaru->group) return {};
-                                  Placement p = at;
+        // Judged as he comes, over the scene as it then stands; his show reads the same place.
+        const double asked = at.zaruY;
+        const bool placed = !o["position"].isNil();
+        std::weak_ptr<tutorialobjects> wo = objects;
+        verb("wait", tbl({{"delay", d + e + 0.05}, {"fn", platform::fn([wo, at, place, asked, placed](const platform::Args&) -> Value {
+                              auto set = wo.lock();
+                              if (!set || !set->zaru || !set->zaru->group) return {};
+                              Placement p = at;
+                              if (!placed) {
                                   standClearOfControls(*set, p);
                                   Value(place).set("y", p.zaruY);
                                   set->zaru->group->userData().set("_standsFor", asked);
-                                  return {};
-                              })}}));
-        }
+                              }
+                              keepEntranceOffControls(*set, p);
+                              return {};
+                          })}}));
         verb("show", tbl({{"object", obj(objects->zaru)}, {"position", place}, {"time", 0.1},
                           {"delay", d + e + 0.15}}));
         verb("playSound", tbl({{"sound", "pig_enters"}, {"delay", d + e + 0.12}}));

@@ -133,7 +133,7 @@ double keyValue(const Keys& keysIn, double p) {
 }
 
 double animate(double runningMax, const platform::DisplayObjectPtr& object, const std::string& property, double delaySeconds,
-               double fps, double multiplier, double offset, Keys keys) {
+               double fps, double multiplier, double offset, Keys keys, std::function<double(double)> extra) {
     auto set = tutorialobjects::load();
     auto app = game::context();
     if (!object || keys.empty() || !(fps > 0) || !set || !set->zaru || !app || !app->tutorial) return runningMax;
@@ -144,14 +144,16 @@ double animate(double runningMax, const platform::DisplayObjectPtr& object, cons
     platform::TransitionOptions o;
     o.delay = 1000 * (delaySeconds + k1 / fps);
     o.time = 1000 * (kN - k1) / fps;
-    o.easingFn = [keys, k1, fps, multiplier, offset](double t, double, double, double) {
-        return (keyValue(keys, k1 + t * fps / 1000) + offset) * multiplier;
+    auto more = [extra](double p) { return extra ? extra(p) : 0.0; };
+    o.easingFn = [keys, k1, fps, multiplier, offset, more](double t, double, double, double) {
+        const double p = k1 + t * fps / 1000;
+        return (keyValue(keys, p) + offset) * multiplier + more(p);
     };
-    o.onStart = [target, property, w1, offset, multiplier](const platform::TweenablePtr&) {
-        if (auto t = target.lock()) t->tweenSet(property, (w1 + offset) * multiplier);
+    o.onStart = [target, property, w1, k1, offset, multiplier, more](const platform::TweenablePtr&) {
+        if (auto t = target.lock()) t->tweenSet(property, (w1 + offset) * multiplier + more(k1));
     };
-    auto end = [target, zaru, property, wN, offset, multiplier](const platform::TweenablePtr&) {
-        if (auto t = target.lock()) t->tweenSet(property, (wN + offset) * multiplier);
+    auto end = [target, zaru, property, wN, kN, offset, multiplier, more](const platform::TweenablePtr&) {
+        if (auto t = target.lock()) t->tweenSet(property, (wN + offset) * multiplier + more(kN));
         if (auto z = zaru.lock()) z->animateCount -= 1;
     };
     o.onComplete = end;
@@ -162,20 +164,18 @@ double animate(double runningMax, const platform::DisplayObjectPtr& object, cons
     return std::max(runningMax, kN / fps);
 }
 
-double Zaru::playIntroSequence(double delaySeconds) {
-    auto app = game::context();
-    if (!app || !app->tutorial || !app->tutorial->activeHandler()) {
-        Log::error(addons::addonTutorial::kNoActiveHandler);
-        return 0;
-    }
-    const double f = data::models::tuning("CLOUD_TUTORIAL_ANIM_PLAYBACK_FPS", 24);
-    const double d = delaySeconds;
-    constexpr double kPos = 0.3135;
-    struct Track {
-        std::string object;
-        Keys x, y, xs, ys, a;
-    };
-    const std::vector<Track> tracks = {
+namespace {
+
+// The entrance's tracks: keys by frame at CLOUD_TUTORIAL_ANIM_PLAYBACK_FPS; x and y in units of
+// kPos points, scales halved.
+constexpr double kPos = 0.3135;
+struct Track {
+    std::string object;
+    Keys x, y, xs, ys, a;
+};
+
+const std::vector<Track>& entranceTracks() {
+    static const std::vector<Track> tracks = {
         {"leftMd", {{0, -2160}, {20, -64}, {25, -199}}, {{0, 42}}, {{0, 1.35}, {20, 0.5}}, {{0, 1.25}, {16, 0.5}, {20, 0.7}, {25, 0.5}},
          {{0, 1}, {22, 1}, {23, 0}}},
         {"leftSm", {{0, -1643}, {16, -185}, {25, -168}}, {{0, 392}, {16, -25}, {25, -17}},
@@ -196,8 +196,60 @@ double Zaru::playIntroSequence(double delaySeconds) {
         {"partRightTn", {{0, 190}, {28, 190}, {54, 329}}, {{0, -184}, {28, -184}, {54, -564}}, {{0, 0.48}}, {{0, 0.48}},
          {{0, 0}, {27, 0}, {28, 1}, {46, 1}, {54, 0}}},
     };
+    return tracks;
+}
+
+// Where a part's lift acts: held from before it shows, faded out by the frame it has gone again
+// (over the last quarter of its way in: the side clouds still meet near his cloud) or, for a part
+// that stays, from its first shown key to its next height key (its last scale key), where the
+// entrance puts it.
+struct RiseSpan {
+    double from = 0, hold = 0, to = 0;
+    bool acts() const { return to > hold; }
+    // The share of the lift at key position p.
+    double at(double p) const { return p <= hold ? 1 : p >= to ? 0 : (to - p) / (to - hold); }
+};
+RiseSpan riseSpan(const Track& t) {
+    Keys as = t.a;
+    std::sort(as.begin(), as.end());
+    RiseSpan s;
+    size_t first = as.size();
+    for (size_t i = 0; i < as.size(); ++i)
+        if (as[i].second > 0.01) {
+            first = i;
+            break;
+        }
+    if (first == as.size()) return s;
+    const double shownAt = as[first].first;
+    s.from = first > 0 ? as[first - 1].first : shownAt;
+    for (size_t i = first + 1; i < as.size(); ++i)
+        if (as[i].second <= 0.01) {
+            s.to = as[i].first;
+            s.hold = s.from + 0.75 * (s.to - s.from);
+            return s;
+        }
+    s.hold = shownAt;
+    for (const auto& [k, v] : t.y)
+        if (k > shownAt && (s.to <= shownAt || k < s.to)) s.to = k;
+    if (s.to <= shownAt)
+        for (const Keys* keys : {&t.xs, &t.ys})
+            for (const auto& [k, v] : *keys) s.to = std::max(s.to, k);
+    return s;
+}
+
+}  // namespace
+
+double Zaru::playIntroSequence(double delaySeconds) {
+    auto app = game::context();
+    if (!app || !app->tutorial || !app->tutorial->activeHandler()) {
+        Log::error(addons::addonTutorial::kNoActiveHandler);
+        return 0;
+    }
+    const double f = data::models::tuning("CLOUD_TUTORIAL_ANIM_PLAYBACK_FPS", 24);
+    const double d = delaySeconds;
     double L = 0;
-    for (const auto& t : tracks) {
+    std::weak_ptr<Zaru> self = std::static_pointer_cast<Zaru>(shared_from_this());
+    for (const auto& t : entranceTracks()) {
         platform::DisplayObjectPtr o;
         if (t.object == "_sprite") {
             o = _sprite;
@@ -205,15 +257,69 @@ double Zaru::playIntroSequence(double delaySeconds) {
             o = it->second;
         }
         if (!o) continue;
-        const double yOffset = t.object == "_sprite" ? -o->height() : 0;
+        if (t.object == "_sprite") introHeight = o->height();
+        const double yOffset = t.object == "_sprite" ? -introHeight : 0;
         L = animate(L, o, "x", d, f, kPos, 0, t.x);
-        L = animate(L, o, "y", d, f, kPos, yOffset, t.y);
+        auto lift = [self, name = t.object, span = riseSpan(t)](double p) {
+            auto z = self.lock();
+            if (!z || !span.acts()) return 0.0;
+            const auto it = z->rise.find(name);
+            return it == z->rise.end() ? 0.0 : -it->second * span.at(p);
+        };
+        // The height track runs until the lift has faded out (a key where its way already ends).
+        Keys ys = t.y;
+        if (const RiseSpan span = riseSpan(t); span.acts() && !ys.empty())
+            if (const auto last = *std::max_element(ys.begin(), ys.end()); last.first < span.to) ys.emplace_back(span.to, last.second);
+        L = animate(L, o, "y", d, f, kPos, yOffset, ys, lift);
         L = animate(L, o, "xScale", d, f, 2, 0, t.xs);
         L = animate(L, o, "yScale", d, f, 2, 0, t.ys);
         L = animate(L, o, "alpha", d, f, 1, 0, t.a);
     }
     animationDoneTime = platform::engine().clock.wallSeconds() + d + L;
     return L;
+}
+
+void Zaru::riseClearOf(const std::vector<platform::Bounds>& avoid, double x, double y, bool mirrored) {
+    rise.clear();
+    if (avoid.empty()) return;
+    auto parent = group ? group->parent() : nullptr;
+    const platform::Point at = parent ? parent->localToContent(x, y) : platform::Point{x, y};
+    const double sx = mirrored ? -1 : 1;
+    const double half = (AS().screen.bottom - AS().screen.top) / 2;
+    // Steps of the lift and of the way in (the frames at the game's rate fall between the keys'),
+    // and a small gap, so edges do not touch.
+    constexpr double kStep = 8, kFrameStep = 0.1, kGap = 2;
+    for (const auto& t : entranceTracks()) {
+        platform::DisplayObjectPtr o;
+        if (t.object == "_sprite") o = _sprite;
+        else if (auto it = clouds.find(t.object); it != clouds.end()) o = it->second;
+        const RiseSpan span = riseSpan(t);
+        if (!o || !span.acts()) continue;
+        const platform::Bounds local = o->localBox();
+        const double yOffset = t.object == "_sprite" ? -introHeight : 0;
+        // Its box through the span, with the lift as its track fades it out.
+        auto meets = [&](double lift) {
+            for (double p = span.from; p <= span.to; p += kFrameStep) {
+                if (keyValue(t.a, p) <= 0.01) continue;
+                const double px = at.x + sx * keyValue(t.x, p) * kPos;
+                const double py = at.y + (keyValue(t.y, p) + yOffset) * kPos - lift * span.at(p);
+                const double xs = sx * keyValue(t.xs, p) * 2, ys = keyValue(t.ys, p) * 2;
+                const double x1 = px + xs * local.xMin, x2 = px + xs * local.xMax, y1 = py + ys * local.yMin, y2 = py + ys * local.yMax;
+                const auto box = platform::Bounds::box(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+                for (const auto& a : avoid)
+                    if (std::min(a.xMax + kGap, box.xMax) > std::max(a.xMin - kGap, box.xMin) &&
+                        std::min(a.yMax + kGap, box.yMax) > std::max(a.yMin - kGap, box.yMin))
+                        return true;
+            }
+            return false;
+        };
+        if (!meets(0)) continue;
+        for (double lift = kStep; lift <= half; lift += kStep)
+            if (!meets(lift)) {
+                rise[t.object] = lift;
+                break;
+            }
+    }
 }
 
 // ---- The set ----

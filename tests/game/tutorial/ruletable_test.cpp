@@ -20,6 +20,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/views/care/vGame.h"
+#include "game/views/nhood/vNhood.h"
 #include "game/views/nursery/vNursery.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/glowingcircle.h"
@@ -704,8 +705,9 @@ bool overlap(const platform::Bounds& a, const platform::Bounds& b) {
 
 struct NurseryHints : GameRules {
     // Frame by frame for that long: the frames where something of him lies over the nursery's exit,
-    // once the nursery has stood for the time he takes to fade out (a hint ended as the scene is left).
-    int framesOverTheExit(double ms) {
+    // once the nursery has stood for the time he takes to fade out (a hint ended as the scene is left);
+    // `shown` counts the frames where anything of him is drawn.
+    int framesOverTheExit(double ms, int* shown = nullptr) {
         int over = 0;
         const double end = platform::engine().clock.wallSeconds() + ms / 1000;
         std::optional<double> opened;
@@ -717,7 +719,9 @@ struct NurseryHints : GameRules {
             auto exit = tutorial::displayOf(tutorial::resolveObjectPath("view.btn_back"));
             if (!exit) continue;
             const auto e = platform::display::shownBounds(*exit);
-            for (const auto& [name, d] : shopKeeperDrawn())
+            const auto drawn = shopKeeperDrawn();
+            if (shown && !drawn.empty()) ++*shown;
+            for (const auto& [name, d] : drawn)
                 if (overlap(d, e)) {
                     ++over;
                     break;
@@ -727,9 +731,11 @@ struct NurseryHints : GameRules {
     }
 };
 
-// Fault mended: the care scene's jealousy hint went on in the nursery a tantrum thrown there leads
-// to, and kept the shop-keeper where the care scene placed him, over the nursery's exit. In no frame
-// in the nursery does anything of him lie over it.
+// Faults mended: after a drag of the ring brought the empty basket to the front, his clouds flew in
+// across the nursery's exit (he stands raised off it, so they came in below his place); and the care
+// scene's jealousy hint went on in the nursery a tantrum thrown there leads to, and kept the
+// shop-keeper where the care scene placed him, over the exit. In no frame in the nursery does
+// anything of him lie over it, and once he has come a tap on the exit leaves.
 TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
     finishTutorial();
     addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
@@ -739,6 +745,35 @@ TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
     user()->unlockBasket(1);
     user()->unlockBasket(2);
     user()->data.set("totaleggs", 2);  // the empty basket offers a shared egg
+    {
+        SCOPED_TRACE("a drag of the ring brings the empty basket to the front");
+        if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+        open("views.vNursery");
+        auto v = std::dynamic_pointer_cast<game::views::vNursery>(app->currentView);
+        ASSERT_TRUE(v);
+        run(1500);
+        ASSERT_EQ(v->basketidx, 2);
+        ASSERT_TRUE(v->basketAt(1)->multiplayer) << "basket 1 offers a shared egg";
+        heard();
+        // Basket 1 stands 60 degrees right of the front: 420 points left (and the dead zone) bring
+        // it there; the finger rests before it lifts, so the ring does not coast on.
+        std::vector<std::pair<double, double>> way;
+        for (double x = 760; x >= 310; x -= 10) way.emplace_back(x, 150);
+        way.insert(way.end(), 3, {310, 150});
+        testsupport::touchDrag(way, 34);
+        int shown = 0;
+        EXPECT_EQ(framesOverTheExit(8000, &shown), 0);
+        EXPECT_GT(shown, 0) << "he came";
+        EXPECT_EQ(v->basketidx, 1);
+        EXPECT_EQ(spoken(), lines({"TUTORIAL_MULTIPLAYER_PROMPT"}));
+        auto exit = tutorial::displayOf(tutorial::resolveObjectPath("view.btn_back"));
+        ASSERT_TRUE(exit);
+        const auto e = platform::display::shownBounds(*exit);
+        const double ex = (e.xMin + e.xMax) / 2, ey = (e.yMin + e.yMax) / 2;
+        testsupport::touchDrag({{ex, ey}, {ex, ey}}, 40);
+        run(3000);
+        EXPECT_TRUE(std::dynamic_pointer_cast<game::views::vNhood>(app->currentView)) << "the exit leads out";
+    }
     {
         SCOPED_TRACE("a tantrum thrown in the care scene leads to the nursery");
         auto sibling = watchedEgg();
