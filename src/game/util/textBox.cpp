@@ -145,6 +145,21 @@ std::vector<std::string> splitWords(const std::string& s, bool ignoreFormatting)
     return pieces;
 }
 
+// No line may start between two pieces that meet without a space: a mark-up character splits a
+// word into pieces ("<mood>," is "mood" and ", "), and a line starting ", energy" reads wrong. Word
+// mode breaks only at spaces; the per-character mode keeps the Chinese and Japanese rules at the
+// seam (no closing mark at a line's start, no opening one at its end) and Latin words whole.
+bool joined(const std::string& before, const std::string& after, bool perCharacter) {
+    if (before.empty() || after.empty() || before.back() == ' ' || after.front() == ' ') return false;
+    size_t pos = 0;
+    const uint32_t next = platform::text::nextCodepoint(after, pos);
+    size_t lastAt = before.size() - 1;
+    while (lastAt > 0 && (static_cast<unsigned char>(before[lastAt]) & 0xC0) == 0x80) --lastAt;
+    const uint32_t last = platform::text::nextCodepoint(before, lastAt);
+    if (!perCharacter || platform::text::noLineStart(next) || platform::text::noLineEnd(last)) return true;
+    return last < 128 && next < 128;
+}
+
 bool removeFirst(std::string& s, char c) {
     size_t p = s.find(c);
     if (p == std::string::npos) return false;
@@ -283,11 +298,14 @@ void FormattedText::layout() {
         double w, h;
         int breaks;
         bool wrapped;  // moved to a new line at the width
+        bool joined;   // no line may start at it (see joined())
     };
     std::vector<Placed> placed;
     std::vector<double> lineWidths{0};
     double penX = 0, penY = 0, lineHeight = 0, blockH = 0;
     int line = 1;
+    const bool perCharacter = perCharacterMode();
+    size_t run = 0;  // the first piece of the pieces the current one is joined to
     for (std::string piece : pieces) {
         const std::string font = isBold ? bold : regular;
         const Value color = alt && altColor.isTable() ? altColor : fontColor;
@@ -325,22 +343,39 @@ void FormattedText::layout() {
         main->setAnchorY(0);
         if (color.isTable()) paint(*main, color);
         const double w = main->width(), h = main->height();
+        const bool glued = !placed.empty() && placed.back().breaks == 0 && joined(placed.back().main->text(), to.text, perCharacter);
+        if (!glued) run = placed.size();
 
         // Provisional placement: lines and the block's height.
         penX += w;
-        const bool wrapped = hasW && penX > W0;
+        bool wrapped = hasW && penX > W0;
         if (wrapped) {
             // Past the width: to the next line; a piece wider than the width stands alone there.
-            penX = w;
+            // The pieces it is joined to go down with it, when the line keeps others and the
+            // whole run fits a line.
+            double runW = 0;
+            for (size_t k = run; k < placed.size(); ++k) runW += placed[k].w;
+            const bool carry = glued && run > 0 && placed[run - 1].line == line && placed[run - 1].breaks == 0 && runW + w <= W0;
+            penX = carry ? runW + w : w;
             penY = blockH;
             ++line;
             lineWidths.resize(static_cast<size_t>(line), 0);
+            if (carry) {
+                wrapped = false;
+                placed[run].wrapped = true;
+                lineWidths[static_cast<size_t>(line) - 2] -= runW;
+                for (size_t k = run; k < placed.size(); ++k) {
+                    placed[k].line = line;
+                    placed[k].group->userData().set("line", line);
+                    blockH = std::max(blockH, penY + placed[k].h);
+                }
+            }
         }
         lineHeight = std::max(lineHeight, h);
         blockH = std::max(blockH, penY + h);
         lineWidths.back() = penX;
         pg->userData().set("line", line);
-        placed.push_back({pg, main, line, w, h, breaks, wrapped});
+        placed.push_back({pg, main, line, w, h, breaks, wrapped, glued});
         if (breaks > 0) {
             penX = 0;
             penY += breaks * lineHeight;
@@ -356,7 +391,7 @@ void FormattedText::layout() {
         for (size_t i = 2; i < placed.size(); ++i) {
             Placed &last = placed[i], &prev = placed[i - 1];
             const bool endsParagraph = i + 1 == placed.size() || last.breaks > 0;
-            if (!endsParagraph || !last.wrapped || prev.breaks > 0 || prev.line + 1 != last.line ||
+            if (!endsParagraph || !last.wrapped || prev.joined || prev.breaks > 0 || prev.line + 1 != last.line ||
                 placed[i - 2].line != prev.line || prev.w + last.w > W0 || !isSingleCharacter(last.main->text()))
                 continue;
             // The line before keeps two pieces, so no lone character moves up a line.

@@ -347,9 +347,13 @@ bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const pl
     const Value ownWidth = text ? text->args["width"] : Value();
     auto layOut = [this](const Value& width) {
         if (!text || width.isNil()) return;
-        Value o = platform::tbl({{"text", Value(text->text)}, {"width", width}, {"relayout", true}});
-        for (const char* k : {"fonts", "fontSize", "fontColor", "strokeWidth", "strokeColor", "align"})
-            if (!text->args[k].isNil()) o.set(Value(k), text->args[k]);
+        // Every option of its words but the width (the marked words' colour too, which a wider
+        // tooltip lost).
+        Value o = platform::tbl();
+        text->args.table()->forEach([&](const Value& k, const Value& v) { o.set(k, v); });
+        o.set(Value("text"), Value(text->text));
+        o.set(Value("width"), width);
+        o.set(Value("relayout"), true);
         setText(o);
     };
     auto clear = [&](const platform::Bounds& b) {

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "care_fixture.h"
 #include "care_senders.h"
 #include "game/addons/addonEggPrefs.h"
+#include "game/addons/addonL10N.h"
 #include "game/comps/meters/CareFunnel.h"
 #include "game/comps/meters/CareGrowth.h"
 #include "game/comps/meters/CareMeter.h"
@@ -27,6 +30,8 @@
 #include "game/data/shell.h"
 #include "platform/core/runtime.h"
 #include "platform/display/display.h"
+#include "platform/text/linebreak.h"
+#include "platform/text/utf8.h"
 
 namespace testcare {
 namespace {
@@ -334,6 +339,86 @@ TEST_F(Gauges, TheMetersTooltipStandsWithinTheScreen) {
             }
     }
     util::l10n::setLanguage("en");
+}
+
+// The tooltip's real words in every language, at each width it may take (its own, and wider in
+// steps of 30 up to 420 where its place is short): its coloured words are pieces of their own, and
+// no line starts at the seam after one (English had ", energy and" start a line), nor with a
+// closing mark in Japanese and Chinese (、。・), nor ends with an opening one; the coloured words
+// keep their colour at every width.
+TEST_F(Gauges, TheMetersTooltipStartsNoLineWithTheMarkAfterAColouredWord) {
+    for (const std::string& language : addons::addonL10N::languageCodes()) {
+        SCOPED_TRACE(language);
+        addons::addonL10N::switchLanguage(language);
+        const bool perCharacter = util::textBox::perCharacterMode();
+        auto s = open();
+        ASSERT_TRUE(s && s->care);
+        auto f = s->care->funnel();
+        ASSERT_TRUE(f && f->infobubble && f->meterEnergy && f->funnelBack);
+        const auto meter = f->meterEnergy->group()->contentBounds();
+        tap((meter.xMin + meter.xMax) / 2, (meter.yMin + meter.yMax) / 2);
+        run(600);
+        auto bubble = f->infobubble;
+        ASSERT_TRUE(bubble->text && bubble->text->group());
+        const std::string text = bubble->text->text;
+        ASSERT_EQ(text, L("CARE_METER_TOOLTIP_01") + "\n\n" + L("CARE_METER_TOOLTIP_02"));
+        // The words a reader reads, without the marks.
+        std::string plain;
+        for (char c : text) {
+            if (c == '\n') plain += ' ';
+            else if (std::string("*{}<>").find(c) == std::string::npos) plain += c;
+        }
+        auto words = [](const std::string& t) {
+            std::vector<std::string> out;
+            std::istringstream in(t);
+            for (std::string w; in >> w;) out.push_back(w);
+            return out;
+        };
+        const Value marked = bubble->text->args["altFontColor"];
+        ASSERT_TRUE(marked.isTable());
+        const auto green = [&](const platform::TextObject& t) { return std::fabs(t.fill().color.g - marked[2].toNumber()) < 0.01; };
+        std::vector<std::string> greenAtOwn;
+        const double own = f->funnelBack->width() - 40;
+        for (double width = own; width <= 420; width += 30) {
+            SCOPED_TRACE(width);
+            Value o = tbl();
+            bubble->text->args.table()->forEach([&](const Value& k, const Value& v) { o.set(k, v); });
+            o.set("text", text);
+            o.set("width", width);
+            o.set("relayout", true);
+            bubble->setText(o);
+            auto g = bubble->text->group();
+            std::map<int, std::string> lines;
+            std::vector<std::string> greens;
+            for (int i = 2; i <= g->numChildren(); ++i) {
+                auto pg = std::dynamic_pointer_cast<platform::Group>(g->child(i));
+                auto main = std::dynamic_pointer_cast<platform::TextObject>(pg->child(pg->numChildren()));
+                lines[static_cast<int>(pg->userData()["line"].toNumber())] += main->text();
+                if (green(*main)) greens.push_back(main->text());
+            }
+            ASSERT_GE(lines.size(), 2u);
+            if (width == own) greenAtOwn = greens;
+            EXPECT_FALSE(greens.empty());
+            EXPECT_EQ(greens, greenAtOwn) << "the coloured words at another width";
+            std::vector<std::string> read;
+            for (const auto& [n, line] : lines) {
+                size_t pos = 0;
+                const uint32_t first = platform::text::nextCodepoint(line, pos);
+                EXPECT_FALSE(platform::text::noLineStart(first)) << "line " << n << " starts: " << line;
+                const std::string kept = line.substr(0, line.find_last_not_of(' ') + 1);
+                size_t lastAt = kept.empty() ? 0 : kept.size() - 1;
+                while (lastAt > 0 && (static_cast<unsigned char>(kept[lastAt]) & 0xC0) == 0x80) --lastAt;
+                EXPECT_FALSE(!kept.empty() && platform::text::noLineEnd(platform::text::nextCodepoint(kept, lastAt)))
+                    << "line " << n << " ends: " << line;
+                for (const auto& w : words(line)) read.push_back(w);
+            }
+            // By word: each word whole on one line.
+            if (!perCharacter) {
+                EXPECT_EQ(read, words(plain));
+            }
+        }
+    }
+    addons::addonL10N::switchLanguage("en");
 }
 
 TEST_F(Gauges, TheSpinnerShowsOneRingLowTwoHigh) {

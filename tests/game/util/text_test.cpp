@@ -220,6 +220,12 @@ TEST_F(RichText, EachScriptBreaksItsLinesByItsOwnRules) {
         {"a line that cannot give one up", true, "\u3042\u3044\u3046", cw * 2 + 0.5, V{"\u3042\u3044", "\u3046"}},
         {"mixed", true, "Hatchwell\u3067\u904A\u307C\u3046\uFF01", wide("Hatchwell\u3067\u904A"),
          V{"Hatchwell\u3067\u904A", "\u307C\u3046\uFF01"}},
+        // A colour mark makes "mood" and ", " two pieces: the comma goes down with its word.
+        {"a comma after a marked word", false, "keep <mood>, it", wide("keep mood"), V{"keep", "mood, it"}},
+        {"a word split by its marks", false, "one <re>do", wide("one re"), V{"one", "redo"}},
+        // \u3054\u304D\u3052\u3093 "gokigen" marked, then the middle dot: not at a line's start.
+        {"a closing mark after a marked word", true, "\u3042\u3044\u3046<\u3054\u304D\u3052\u3093>\u30FB<\u5143\u6C17>",
+         cw * 7 + 0.5, V{"\u3042\u3044\u3046\u3054\u304D\u3052", "\u3093\u30FB\u5143\u6C17"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -137,7 +137,8 @@ void CareFunnel::init(const Value& options) {
         if (infobubble) {
             infobubble->setText(tbl({{"text", L("CARE_METER_TOOLTIP_01") + "\n\n" + L("CARE_METER_TOOLTIP_02")},
                                      {"fontSize", 25},
-                                     {"altFontColor", platform::arr({0.22, 0.784, 0.165})},
+                                     // The meters' green, darker, so its words read on the bubble's white (3:1).
+                                     {"altFontColor", platform::arr({0.16, 0.57, 0.12})},
                                      {"width", funnelBack->width() - 40}}));
             infobubble->ui()->setY(infobubble->ui()->y() - (infobubble->ui()->height() / 2 - 10));
         }
