@@ -221,7 +221,7 @@ TEST_F(WalletDisplayTest, LabelsAndButtons) {
     data::models::appSession().set("nurseryWallet", true);
     wallet->hide();
     run(5);
-    EXPECT_EQ(wallet->housec.g->x(), 245);
+    EXPECT_EQ(wallet->housec.g->x(), 194);
     EXPECT_EQ(wallet->bankc.g->y(), 67);
 }
 

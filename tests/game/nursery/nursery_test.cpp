@@ -8,6 +8,7 @@
 #include "game/comps/weather/BrawlCloud.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
 #include "game/comps/hud/coinDisplay.h"
+#include "game/comps/hud/sharesheetbutton.h"
 #include "game/addons/addonAudio.h"
 #include "game/data/store/storedata.h"
 #include "game/addons/addonDialog.h"
@@ -37,6 +38,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/silent_backend.h"
 #include "platform/display/touch.h"
+#include "platform/display/shown.h"
 #include "game/online/sharedEggs.h"
 #include "game/services/frontPopups.h"
 #include "game/uiservices/replays.h"
@@ -1078,12 +1080,84 @@ TEST_F(NurseryTest, LeavingTakesThePeekingWalletOffTheScreen) {
     w->hideBank();
     run(500);
     ASSERT_FALSE(w->housevis || w->bankvis);
-    EXPECT_EQ(w->housec.g->x(), 245) << "hidden panels peek while the nursery owns the wallet";
+    EXPECT_EQ(w->housec.g->x(), 194) << "hidden panels peek while the nursery owns the wallet";
     app->gotoView("views.vNhood");
     run(2500);
     EXPECT_EQ(currentName(), "vNhood");
     EXPECT_FALSE(app->session["nurseryWallet"].truthy());
     for (auto* p : {&w->housec, &w->bankc}) EXPECT_EQ(p->g->x(), 400);
+}
+
+// Fault mended: after a swipe the hidden wallet waited with 5 points of its rim on the screen's
+// right edge, a sliver hanging off it; the whole tab tried once stood under the share button. As the
+// player sees it after a real swipe: a shown basket in the front slot, and each hidden panel a whole
+// tab (its rim and its whole badge, no cut number) that meets no other control, the share button
+// shown as the photo capture shows it included; a tap on a tab shows both panels wholly.
+TEST_F(NurseryTest, AfterASwipeTheFrontSlotIsFilledAndTheWalletIsAWholeTabClearOfEveryControl) {
+    eggIn(2);
+    if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+    auto v = enter();
+    ASSERT_TRUE(v);
+    run(1000);
+    auto w = app->coind;
+    ASSERT_TRUE(w && app->sharesheet);
+    std::vector<std::pair<double, double>> swipe;
+    for (double x = 700; x >= 280; x -= 20) swipe.emplace_back(x, 150);
+    testsupport::touchDrag(swipe);
+    run(5000);
+    const auto& sc = AS().screen;
+    ASSERT_EQ(sc.right - sc.left, 960);
+    auto* front = v->basketAt(v->basketidx);
+    ASSERT_TRUE(front && front->g->isVisible() && front->g->alpha() > 0.5) << "a shown basket in front, basket " << v->basketidx;
+    const auto fb = platform::display::shownBounds(*front->g);
+    EXPECT_NEAR((fb.xMin + fb.xMax) / 2, (sc.left + sc.right) / 2, 40) << "in the front slot";
+    // As the photo capture offers it: the share button on top of the stage, its tooltip shown.
+    platform::display::stage()->insert(app->sharesheet->group);
+    app->sharesheet->position();
+    w->placeShareSheetNow();
+    app->sharesheet->show(tbl({{"id", "screencapture"}}));
+    run(500);
+    auto onScreen = [&](platform::Bounds b) {
+        return platform::Bounds::box(std::max(b.xMin, sc.left), std::max(b.yMin, sc.top), std::min(b.xMax, sc.right),
+                                     std::min(b.yMax, sc.bottom));
+    };
+    auto meet = [](const platform::Bounds& a, const platform::Bounds& b) {
+        return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+    };
+    auto clearOfEveryControl = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<platform::Bounds> controls;
+        widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), w->group().get(),
+                                             platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom), controls, false);
+        const auto share = platform::display::shownBounds(*app->sharesheet->button);
+        ASSERT_GT(share.width(), 0) << "the share button shows";
+        for (auto* p : {&w->housec, &w->bankc}) {
+            const auto tab = onScreen(platform::display::shownBounds(*p->g));
+            if (tab.width() <= 0) continue;
+            for (const auto& c : controls) EXPECT_FALSE(meet(tab, c)) << "a control under the wallet";
+            EXPECT_FALSE(meet(tab, share)) << "the share button under the wallet";
+        }
+    };
+    ASSERT_FALSE(w->housevis || w->bankvis);
+    for (auto* p : {&w->housec, &w->bankc}) {
+        const auto badge = p->badge->contentBounds(), label = p->label->contentBounds(), bg = p->bg->contentBounds();
+        EXPECT_GE(badge.xMin, bg.xMin) << "the badge on its panel";
+        EXPECT_LE(badge.xMax + 8, sc.right) << "the whole badge shows";
+        EXPECT_GE(label.xMin, sc.right) << "no cut number";
+        EXPECT_LT(bg.xMin, badge.xMin) << "the panel's rim shows before it";
+    }
+    clearOfEveryControl("hidden: the tabs");
+    const auto tab = w->housec.badge->contentBounds();
+    tap((tab.xMin + tab.xMax) / 2, (tab.yMin + tab.yMax) / 2);
+    run(500);
+    EXPECT_TRUE(w->housevis && w->bankvis) << "the tab shows both panels";
+    for (auto* p : {&w->housec, &w->bankc}) {
+        const auto bg = p->bg->contentBounds();
+        EXPECT_GE(bg.xMin, sc.left);
+        EXPECT_LE(bg.xMax, sc.right) << "wholly on the screen";
+    }
+    clearOfEveryControl("shown");
+    app->sharesheet->hide(0);
 }
 
 TEST_F(NurseryTest, WhileVisitingBasketsForSaleHideAndTheWalletStaysOut) {

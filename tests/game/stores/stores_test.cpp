@@ -808,7 +808,7 @@ TEST_F(StoresTest, InTheNurseryARecordingHidesThePanelsFullyAndTheIndicatorGives
     app->session.set("nurseryWallet", true);
     w->hide();
     platform::engine().stepFrames(10);
-    EXPECT_EQ(w->housec.g->x(), 245) << "peeks in";
+    EXPECT_EQ(w->housec.g->x(), 194) << "peeks in";
     // A recording starts (as the recorder's "began" reports it).
     app->replays->recording = true;
     w->layout();
@@ -826,7 +826,7 @@ TEST_F(StoresTest, InTheNurseryARecordingHidesThePanelsFullyAndTheIndicatorGives
     app->replays->indicator->setVisible(false);
     platform::runtime().dispatchEvent(tbl({{"name", "evtReplaysStoppedRecording"}}));
     platform::engine().stepFrames(10);
-    EXPECT_EQ(w->housec.g->x(), 245);
+    EXPECT_EQ(w->housec.g->x(), 194);
     app->session.set("nurseryWallet", Value());
 }
 

@@ -31,6 +31,11 @@ constexpr const char* kWalletBg = "art/menus/inventory/bx_wallet.png";
 constexpr const char* kPlus = "art/global_assets/buttons/btn_plus_small.png";
 // Sizes of the wallet's pictures (the pictures may still be stand-ins).
 constexpr double kPanelW = 250, kPanelH = 60, kBadge = 40, kPlusSize = 44, kIcon = 64;
+// The badge stands this far in from the panel's left end.
+constexpr double kBadgeInset = 8;
+// In the nursery a hidden panel leaves its left end on the screen as a tab to tap: the rim and the
+// whole badge with as much room again on its right, never a sliver of rim nor a cut number.
+constexpr double kNurseryHideX = kPanelW - (kBadgeInset + kBadge + kBadgeInset);
 
 std::weak_ptr<coinDisplay>& slot() {
     static std::weak_ptr<coinDisplay> w;
@@ -131,7 +136,7 @@ void coinDisplay::recreate() {
     cdg = platform::display::newGroup(group());
     cdg->name = "cdg";
     cdg->setPosition(AS().content.right, AS().content.top);
-    hidex = nurseryMode() ? 245 : 400;
+    hidex = nurseryMode() ? kNurseryHideX : 400;
     createToast("house", housec);
     createToast("bank", bankc);
     housec.g->name = "housec";
@@ -180,7 +185,7 @@ coinDisplay::Panel& coinDisplay::createToast(const std::string& kind, Panel& p, 
         p.badge = platform::display::newImageRect(p.g, badge, kBadge, kBadge);
         p.badge->setScale(scale, scale);
         p.badge->setAnchor(0, 0.5);
-        p.badge->setPosition(left + 8, p.bg->y() + p.bg->height() * scale / 2);
+        p.badge->setPosition(left + kBadgeInset, p.bg->y() + p.bg->height() * scale / 2);
     } else {
         p.badge = nullptr;
     }
@@ -514,7 +519,7 @@ void coinDisplay::hitCoin(double amount, double x, double y, const Value& tint) 
 void coinDisplay::layout() {
     if (!housec.g || !bankc.g) return;
     bool nursery = nurseryMode();
-    hidex = nursery ? 245 : 400;
+    hidex = nursery ? kNurseryHideX : 400;
     if (housevis) housec.g->setY(ts1);
     if (bankvis) bankc.g->setY(housevis ? ts2 : ts1);
     else if (nursery) bankc.g->setY(ts2);
@@ -551,13 +556,16 @@ void coinDisplay::layout() {
 void coinDisplay::moveShareSheet(bool now) {
     if (!sharesheet || !sharebutton) return;
     double y;
-    if (!housevis && !bankvis) {
+    // The nursery's hidden panels stay on the screen as tabs, so the button keeps under them too.
+    const bool tabs = nurseryMode();
+    const double top = AS().screen.top;
+    double lowest = -1e18;
+    for (auto [p, vis] : {std::pair{&housec, housevis}, std::pair{&bankc, bankvis}})
+        if (vis || (tabs && p->g->contentBounds().yMax > top)) lowest = std::max(lowest, p->g->contentBounds().yMax);
+    if (lowest <= top) {
         auto parent = sharesheet->parent();
         y = -(parent ? parent->y() : 0);  // up to the top edge of the screen
     } else {
-        double lowest = -1e18;
-        for (auto [p, vis] : {std::pair{&housec, housevis}, std::pair{&bankc, bankvis}})
-            if (vis) lowest = std::max(lowest, p->g->contentBounds().yMax);
         y = sharesheet->y() + lowest - sharebutton->contentBounds().yMin + tuning("edgeBuffer", 8, -100, 100);
     }
     if (shareSlide_) tweens().cancel(shareSlide_);

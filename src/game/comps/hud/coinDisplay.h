@@ -79,8 +79,8 @@ public:
     bool gainsInPanel = false;
     // Where a gain's number ends on the right (the wallet's own frame).
     double gainX(const Panel& p) const;
-    // The share button under the panels shown (at the top edge when none) at once, not sliding: for
-    // a holder that has just moved it.
+    // The share button under the panels shown (and the nursery's tabs; at the top edge when none) at
+    // once, not sliding: for a holder that has just moved it.
     void placeShareSheetNow() { moveShareSheet(true); }
     platform::GroupPtr cdg;
     double hidex = 400, hidey = -80;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/comps/hud/coinDisplay.h"
 #include "game/context.h"
 #include "game/comps/hud/sharesheetbutton.h"
 #include "game/data/models/modelHouse.h"
@@ -46,6 +47,7 @@ void nurseryCapture() {
         // As the photo capture offers it: on top of the stage, the tooltip shown.
         platform::display::stage()->insert(a->sharesheet->group);
         a->sharesheet->position();
+        if (a->coind) a->coind->placeShareSheetNow();
         a->sharesheet->show(tbl({{"id", "screencapture"}}));
     });
     app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
