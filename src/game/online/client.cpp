@@ -65,6 +65,8 @@ bool& unanswered() {
 // The road the player waits on now (sendWhenFree), so the back key can end it.
 struct WaitedRoad {
     bool over = false;
+    bool sent = false;
+    Leave leave = Leave::Always;
     platform::TimerHandle deadline, retry;
     std::function<void()> onCancel;
     std::shared_ptr<std::function<void()>> attempt;  // held here alone: its timers ask through a weak handle
@@ -184,10 +186,11 @@ bool lastRequestUnanswered() { return unanswered(); }
 
 double waitedRoadMs() { return (data::models::tuning("NESTARA_TIMEOUT", 20) + 3) * 1000; }
 
-void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::function<void()> onCancel) {
+void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::function<void()> onCancel, Leave leave) {
     if (auto old = waitedRoad().lock(); old && !old->over) old->finish();  // one road waits at a time
     auto road = std::make_shared<WaitedRoad>();
     road->onCancel = std::move(onCancel);
+    road->leave = leave;
     waitedRoad() = road;
     // The road lives while its last timer (the deadline) waits; everything else asks through a weak handle.
     std::weak_ptr<WaitedRoad> weak = road;
@@ -227,6 +230,7 @@ void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::func
             return;
         }
         r->retry = nullptr;
+        r->sent = true;
         sendIt([answer](const Value& res) {
             Value rec = res;
             if (rec.isTable() && rec["resultcode"].toNumber(0) == nr::kResultUnavailableMaintenance && unanswered())
@@ -240,7 +244,7 @@ void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::func
 
 bool cancelWaitedRoad() {
     auto road = waitedRoad().lock();
-    if (!road || road->over) return false;
+    if (!road || road->over || (road->sent && road->leave == Leave::BeforeSent)) return false;
     road->finish();
     Log::info("Nestara: the player left a road that waited on the online world");
     if (road->onCancel) road->onCancel();

@@ -21,6 +21,7 @@
 #include "game/online/requests.h"
 #include "game/online/sharedEggSync.h"
 #include "game/online/sharedEggs.h"
+#include "game/online/waits.h"
 #include "game/services/namedPopups.h"
 #include "game/services/frontPopups.h"
 #include "game/util/l10n.h"
@@ -246,8 +247,13 @@ bool acceptInvitation(const Options& o) {
     }
     hideLoad();
     a->showLoad(L("Processing"), false);
-    socialActionAcceptMultiplayerInvite(
-        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "true"}}),
+    const Value request =
+        tbl({{"CEID", made->data["MultiplayerId"]}, {"UN", made->data["MultiplayerCreator"]}, {"localUser", ownUserName()}, {"accept", "true"}});
+    // The taking waits for the one slot (the nursery's own refresh may hold it when its basket is
+    // bought: the acceptance was refused as a flood, "Slow down!", and the basket's price taken);
+    // the back key leaves it only before it is out, for once out the world may be taking the egg.
+    sendWhenFree(
+        [request](ResultFn answer) { socialActionAcceptMultiplayerInvite(request, std::move(answer)); },
         [o, made, refuseHeld](const Value& r) {
             const int code = static_cast<int>(r["resultcode"].toNumber(-1));
             if (code >= 0) {
@@ -263,7 +269,12 @@ bool acceptInvitation(const Options& o) {
                 okPopup("nestaraFloodProtectionDialogTitle", "nestaraFloodProtectionDialogBody");
             else
                 okPopup("MP_INVITE_NO_CONNECTION_TITLE", "MP_INVITE_NO_CONNECTION_BODY");
-        });
+        },
+        [refuseHeld] {
+            hideLoad();
+            refuseHeld();
+        },
+        Leave::BeforeSent);
     return true;
 }
 

@@ -13,8 +13,11 @@ namespace online {
 // (waitedRoadMs: B.NESTARA_TIMEOUT + 3 s) of the start: the answer, or, when no world answered,
 // kResultUnavailableMaintenance marked `noAnswer`. With the online world closed `done` hears
 // kResultInvalidInitialization 2000 ms later. cancelWaitedRoad (the back key) ends the road waiting
-// now: its onCancel runs and a late answer is dropped; false when none waits.
-void sendWhenFree(std::function<void(ResultFn)> send, ResultFn done, std::function<void()> onCancel = nullptr);
+// now: its onCancel runs and a late answer is dropped; false when none waits, or when a road of
+// Leave::BeforeSent has its request out (the world may be doing what it asks: its answer counts).
+enum class Leave { Always, BeforeSent };
+void sendWhenFree(std::function<void(ResultFn)> send, ResultFn done, std::function<void()> onCancel = nullptr,
+                  Leave leave = Leave::Always);
 bool cancelWaitedRoad();
 bool waitingOnRoad();
 double waitedRoadMs();

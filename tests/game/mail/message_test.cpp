@@ -5,9 +5,11 @@
 #include "game/addons/addonDialog.h"
 #include "game/comps/dialogs/dialogSocialRegistration.h"
 #include "game/comps/shelf/rewardicon.h"
+#include "game/online/client.h"
 #include "game/online/codeEntries.h"
 #include "game/popups/codeEntry.h"
 #include "game/util/l10n.h"
+#include "game/views/online/vMailbox.h"
 #include "game/views/online/vMailboxMessage.h"
 #include "game/widgets/button.h"
 
@@ -262,6 +264,63 @@ TEST_F(Message, TheReferralEggCodeRoadAnswersEveryCase) {
         }
         if (own) app->manager->eggs.erase(own->_id);
     }
+}
+
+// With no online world configured, the golden egg's code typed into the popup its message opens
+// and sent by the popup's OK says "Nestara is closed" at once, as every road says it: no
+// "Connecting..." cover (it stood 8 to 20 s, then said "No answer"). Its OK leaves the message as
+// it was, the code kept nowhere, and the message's OK opens the entry again.
+TEST_F(Message, TheGoldenEggCodeWithNoWorldSaysNestaraIsClosedAtOnce) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    testonline::answer(nullptr);
+    ASSERT_TRUE(online::closed()) << "no world configured";
+    user()->generateGoldenEggReferralMail();
+    open("views.vMailbox");
+    auto list = scene<game::views::vMailbox>();
+    ASSERT_TRUE(list && list->rows.size() == 1u);
+    tapOn(*list->rows[0].tapArea);
+    run(1200);
+    auto v = scene<vMailboxMessage>();
+    ASSERT_TRUE(v && v->baccept);
+    auto entry = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
+    auto standing = [&](const std::shared_ptr<popups::codeEntry::CodePopup>& before) {
+        for (int i = 0; i < 120 && !(entry() && entry() != before && entry()->popup->enabled); ++i) run(1);
+        return entry() && entry() != before && entry()->popup->enabled;
+    };
+    tapOn(*v->baccept);
+    ASSERT_TRUE(standing(nullptr)) << "the code popup stands open";
+    auto c = entry();
+    ASSERT_TRUE(c->field);
+    tapOn(*c->field);
+    run(300);
+    platform::native::textInput().onText("ANN_EGG_SHARE_1234");
+    run(200);
+    ASSERT_TRUE(c->complete);
+    tapOn(*c->popup->button("ok"));
+    double waited = 0;
+    bool covered = false;
+    for (; waited < 3000 && activeTitle().empty(); waited += platform::engine().frames.frameMs()) {
+        run(1);
+        covered = covered || app->isLoading();
+    }
+    EXPECT_EQ(activeTitle(), L("nestaraInvalidInitializationDialogTitle"));
+    EXPECT_LE(waited, 500) << "at once";
+    EXPECT_FALSE(covered) << "no \"Connecting...\" wait";
+    EXPECT_EQ(count("getmultiplayerinvites"), 0u);
+    auto p = active();
+    ASSERT_TRUE(p && p->button("ok"));
+    EXPECT_EQ(p->args["body"]["text"].toString(""), L("nestaraInvalidInitializationDialogBody"));
+    for (int i = 0; i < 120 && !p->enabled; ++i) run(1);
+    shot("golden-egg-code-no-world");
+    tapOn(*p->button("ok"));
+    run(800);
+    EXPECT_FALSE(active());
+    EXPECT_FALSE(app->isLoading());
+    ASSERT_TRUE(app->getCurrentView());
+    EXPECT_EQ(app->getCurrentView()->name, "vMailboxMessage");
+    EXPECT_EQ(saved()["user"]["referralEggInvitedCode"].toString(""), "");
+    tapOn(*v->baccept);
+    EXPECT_TRUE(standing(c)) << "the message's OK opens the entry again";
 }
 
 // The code popup's cancel forgets a code kept from an earlier entry and counts the road as handled.

@@ -17,6 +17,7 @@
 #include "game/online/codeEntries.h"
 #include "game/online/invitations.h"
 #include "game/online/requests.h"
+#include "game/online/waits.h"
 #include "game/util/require.h"
 #include "game/addons/stubMatLibrary.h"
 #include "game/popups/codeEntry.h"
@@ -29,6 +30,7 @@
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "game/data/tuning/balancing.h"
+#include "game/data/store/storedata.h"
 #include "platform/display/touch.h"
 #include "game/widgets/button.h"
 #include "platform/app/headless.h"
@@ -132,6 +134,122 @@ TEST_F(WorldMail, AnInvitationWhoseEggIsHereGoesAtTheNextFetchNeverWithdrawn) {
     for (size_t i = 1; i <= messages.length(); ++i)
         EXPECT_NE(messages[static_cast<int>(i)]["sender"].toString(""), "Bramblewick") << "its egg is here";
     EXPECT_EQ(messages.length(), 1u) << "the world's own invitation alone";
+}
+
+// A priced invitation taken through the nursery's basket purchase, as the player takes it: the
+// neighbourhood fetches it, the mailbox's row, its OK; the nursery is full, so the game offers a
+// basket, and the basket's two charm taps take it. Then the mailbox again, by its own taps: the
+// invitation is gone (it stayed with its accept button, and a second accept offered a rental and
+// said the sender "has called off this invitation"), and it stays gone after a restart from the
+// saved file; the basket's and the egg's charms were taken once, in the save. Found here: the
+// basket's taking went out while the nursery's own refresh held the one request slot, was refused
+// as a flood ("Slow down!"), and the basket's charms went without the egg.
+TEST_F(WorldMail, APricedInvitationTakenThroughTheNurserysBasketIsGoneFromTheMailboxForGood) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    ASSERT_TRUE(watchedEgg()) << "the nursery's one basket holds an egg";
+    const double basket = data::storedata::basketPrice(2) ? data::storedata::basketPrice(2)->amount : -1;
+    ASSERT_TRUE(data::storedata::basketPrice(2) && data::storedata::basketPrice(2)->currency == "charms");
+    const double egg = 25;  // the seeded sugar egg's price, not paid by its inviter
+    user()->data.set("charms", basket + egg + 10);
+    app->manager->saveAll(true);
+    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
+    auto arrive = [&](const char* scene) {
+        until([&] { return current() == scene && !app->isLoading(); });
+        run(1200);
+        return current() == scene;
+    };
+    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    auto standing = [&] { return popup() && popup()->enabled; };
+    auto accepts = [this] {
+        int n = 0;
+        const auto state = world.state();
+        for (const auto& r : state["requests"]) n += r == "acceptmultiplayerinvite";
+        return n;
+    };
+    // The invitations fetched anew (the world lists the taken egg no more), then the mailbox from the
+    // neighbourhood by its taps.
+    auto mailboxAgain = [&](const char* why) {
+        SCOPED_TRACE(why);
+        app->session.set("lastMPInviteUpdate", 0);
+        bool fetched = false;
+        online::updateGetMultiplayerInvites([&] { fetched = true; });
+        until([&] { return fetched; });
+        ASSERT_TRUE(fetched);
+        app->gotoView("views.vNhood");
+        ASSERT_TRUE(arrive("vNhood"));
+        auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+        ASSERT_TRUE(nhood && nhood->mailObj);
+        tapOn(*nhood->mailObj);
+        ASSERT_TRUE(arrive("vMailbox"));
+        auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+        ASSERT_TRUE(list);
+        EXPECT_FALSE(popup()) << popup()->args["body"]["text"].toString("");
+        const Value messages = user()->data["messages"];
+        EXPECT_EQ(list->rows.size(), messages.length());
+        for (size_t i = 1; i <= messages.length(); ++i) {
+            EXPECT_NE(messages[static_cast<int>(i)]["type"].toString(""), "invitation") << "the invitation is gone";
+            EXPECT_FALSE(messages[static_cast<int>(i)]["inviteCanceled"].truthy()) << "never \"called off\"";
+        }
+        const Value file = saved();
+        for (size_t i = 1; i <= file["user"]["messages"].length(); ++i)
+            EXPECT_NE(file["user"]["messages"][static_cast<int>(i)]["type"].toString(""), "invitation");
+        EXPECT_EQ(file["user"]["charms"].toNumber(-1), 10) << "taken once";
+        EXPECT_EQ(accepts(), 1) << "accepted once";
+    };
+
+    app->gotoView("views.vNhood");
+    until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood" && !online::socialActionIsPending(); });
+    ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
+    ASSERT_TRUE(arrive("vNhood"));
+    auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+    ASSERT_TRUE(nhood && nhood->mailObj);
+    tapOn(*nhood->mailObj);
+    ASSERT_TRUE(arrive("vMailbox"));
+    auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+    ASSERT_TRUE(list && list->rows.size() == 1u);
+    tapOn(*list->rows[0].tapArea);
+    ASSERT_TRUE(arrive("vMailboxMessage"));
+    auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+    ASSERT_TRUE(v && v->baccept);
+    ASSERT_EQ(v->acceptControl, "ok");
+    tapOn(*v->baccept);
+    // The nursery is full: a basket is offered.
+    until(standing);
+    ASSERT_TRUE(standing());
+    EXPECT_EQ(popup()->args["title"]["text"].toString(""), L("ADOPTION_FULL_NURSERY_ERROR_TITLE"));
+    shot("basket-road-1-full");
+    tapOn(*popup()->button("ok"));
+    ASSERT_TRUE(arrive("vNursery"));
+    until([&] { return standing() && popup()->button("closedCharms"); });
+    auto offer = popup();
+    ASSERT_TRUE(offer && offer->button("closedCharms") && offer->button("closedCharms")->isVisible()) << "the basket's charm offer";
+    shot("basket-road-2-offer");
+    tapOn(*offer->button("closedCharms"));
+    run(300);
+    ASSERT_TRUE(offer->button("openCharms")->isVisible());
+    tapOn(*offer->button("openCharms"));
+    until([&] { return accepts() == 1 && current() == "vNursery" && !app->isLoading() && !online::socialActionIsPending(); });
+    run(1500);
+    shot("basket-road-3-taken");
+    EXPECT_EQ(current(), "vNursery");
+    EXPECT_EQ(user()->getCharms(), 10);
+    std::shared_ptr<data::models::modelEgg> taken;
+    for (const auto& [id, e] : app->manager->eggs)
+        if (e && e->data["MultiplayerCreator"].toString("") == "Hollyhock") taken = e;
+    ASSERT_TRUE(taken) << "the invitation's egg is in the house";
+    const Value file = saved();
+    EXPECT_EQ(file["eggs"][taken->_id.c_str()]["MultiplayerId"].toString(""), "7");
+    EXPECT_EQ(file["user"]["charms"].toNumber(-1), 10);
+    // Its message went in the taking's own save, before any fetch.
+    for (size_t i = 1; i <= file["user"]["messages"].length(); ++i)
+        EXPECT_NE(file["user"]["messages"][static_cast<int>(i)]["type"].toString(""), "invitation");
+
+    mailboxAgain("the mailbox again");
+    shot("basket-road-4-mailbox");
+    restart();
+    ASSERT_TRUE(user());
+    EXPECT_EQ(user()->getCharms(), 10);
+    mailboxAgain("after a restart from the saved file");
 }
 
 // A priced invitation as the player meets it: the neighbourhood fetches it from the world, the
@@ -470,6 +588,112 @@ TEST_F(WorldMail, APlayerIdSentWithNoWorldAnsweringSaysSoNotThatTheCodeWasWrong)
     EXPECT_EQ(words.find(L("ZARIRI_CODE_MESSAGE_FAIL_TITLE")), std::string::npos);
     EXPECT_FALSE(user()->isRedeemedCustomerItemCode("ABCDEFGHIJKLMNOP"));
     EXPECT_TRUE(app->manager->getLSItem("zaririTransferCoins").isNil());
+}
+
+// Game frames on the virtual clock until done holds or `bound` ms of game time went by; the game
+// time it took. A world that never answers gives nothing real to wait for: the game's own
+// time-outs decide, and they run on its clock (a wait paced by real time would take the whole
+// time-out in real seconds).
+double gameTimeUntil(const std::function<bool()>& done, double bound) {
+    auto& e = platform::engine();
+    const double start = e.clock.platformMs();
+    while (!done() && e.clock.platformMs() - start < bound) e.stepFrame();
+    return e.clock.platformMs() - start;
+}
+
+// A world that takes every connection and never answers, while a request of the game's own (the
+// neighbourhood's, at its arrival) holds the one request slot: the friend code and the Player ID,
+// typed into the entry their mailbox message opens, say "Nestara isn't answering" within the wait
+// every road has. They said "Slow down!": the game's own request held the slot and its flood code
+// was told as the player's fault. The back key under "Connecting..." leaves the road at once, the
+// message stays usable (its OK opens the entry again), and no word comes later.
+TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKeyLeaves) {
+    struct Road {
+        const char* what;
+        void (data::models::modelUser::*mail)();
+        const char* type;
+        const char* typed;
+    } roads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
+                 {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
+    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
+    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
+    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
+    auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
+    const double bound = online::waitedRoadMs();
+    for (const auto& road : roads)
+        for (const bool leave : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (leave ? ", left by the back key" : ", waited out"));
+            user()->data.set("messages", platform::arr({}));
+            user()->data.set("friendCode", tbl({{"code", "own-own-own-own"}}));
+            ((*user()).*road.mail)();
+            world.setSilent(true);
+            app->session.set("lastMPInviteUpdate", 0);
+            app->gotoView("views.vNhood");
+            gameTimeUntil([&] { return current() == "vNhood" && !app->isLoading(); }, 10000);
+            run(600);
+            auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+            ASSERT_TRUE(nhood && nhood->mailObj);
+            tapOn(*nhood->mailObj);
+            gameTimeUntil([&] { return current() == "vMailbox" && !app->isLoading(); }, 10000);
+            run(800);
+            auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+            ASSERT_TRUE(list && list->rows.size() == 1u);
+            tapOn(*list->rows[0].tapArea);
+            gameTimeUntil([&] { return current() == "vMailboxMessage" && !app->isLoading(); }, 10000);
+            run(800);
+            auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+            ASSERT_TRUE(v && v->baccept);
+            tapOn(*v->baccept);
+            // The entry's OK answers only once the popup stands open.
+            gameTimeUntil([&] { return codePopup() && codePopup()->popup && codePopup()->popup->enabled; }, 3000);
+            auto code = codePopup();
+            ASSERT_TRUE(code && code->field && code->popup && code->popup->enabled);
+            tapOn(*code->field);
+            run(300);
+            platform::native::textInput().onText(road.typed);
+            run(200);
+            ASSERT_TRUE(code->complete);
+            ASSERT_TRUE(online::socialActionIsPending()) << "the game's own request holds the slot";
+            tapOn(*code->popup->button("ok"));
+            run(200);
+            EXPECT_TRUE(app->isLoading()) << "\"Connecting...\" while the road waits";
+            if (leave) {
+                backKey();
+                run(300);
+                EXPECT_FALSE(app->isLoading()) << "the back key leaves the road";
+                EXPECT_EQ(current(), "vMailboxMessage");
+                EXPECT_FALSE(popup());
+                // Past the wait and more: no word comes late.
+                gameTimeUntil([] { return false; }, bound + 2000);
+                EXPECT_FALSE(popup()) << title();
+                EXPECT_FALSE(app->isLoading());
+                shot(std::string("code-road-left-") + road.type[0]);
+                // The message is the player's to use again.
+                tapOn(*v->baccept);
+                gameTimeUntil([&] { return codePopup() && codePopup() != code && codePopup()->popup->enabled; }, 3000);
+                ASSERT_TRUE(codePopup() && codePopup() != code) << "its OK opens the entry again";
+                backKey();
+                run(800);
+            } else {
+                const double waited = gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
+                EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+                EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+                EXPECT_LE(waited, bound + 500) << "within the wait every road has";
+                EXPECT_FALSE(app->isLoading());
+                ASSERT_TRUE(popup() && popup()->button("ok"));
+                EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
+                gameTimeUntil([&] { return popup()->enabled; }, 2000);
+                shot(std::string("code-road-no-answer-") + road.type[0]);
+                tapOn(*popup()->button("ok"));
+                run(800);
+                if (auto again = codePopup(); again && again->popup && !again->popup->destroyed) backKey();
+                run(800);
+            }
+            EXPECT_FALSE(user()->data["friendCode"]["codeUsed"].isString());
+            EXPECT_FALSE(user()->isRedeemedCustomerItemCode(road.typed));
+            world.setSilent(false);
+            gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
+        }
 }
 
 }  // namespace
