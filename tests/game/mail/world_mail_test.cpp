@@ -55,6 +55,29 @@ struct WorldMail : testdialogs::WorldAppFixture {
         user()->data.set("baskets", platform::arr({1}));
     }
     static void until(const std::function<bool()>& done) { testsupport::runUntil(done); }
+    using Wait = std::function<void(const std::function<bool()>&)>;
+    std::string current() const { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); }
+    // The scene up with no cover (waited for by `wait`), then the frames of its arrival.
+    bool arrive(const char* scene, const Wait& wait = until) {
+        wait([&] { return current() == scene && !app->isLoading(); });
+        run(1500);
+        return current() == scene;
+    }
+    // From the neighbourhood, the player's taps on its mailbox and on the mailbox's only row: the
+    // message scene, or nullptr.
+    std::shared_ptr<game::views::vMailboxMessage> tapToTheOnlyMessage(const Wait& wait = until) {
+        auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
+        EXPECT_TRUE(nhood && nhood->mailObj);
+        if (!nhood || !nhood->mailObj) return nullptr;
+        tapOn(*nhood->mailObj);
+        if (!arrive("vMailbox", wait)) return nullptr;
+        auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
+        EXPECT_TRUE(list && list->rows.size() == 1u);
+        if (!list || list->rows.size() != 1u) return nullptr;
+        tapOn(*list->rows[0].tapArea);
+        if (!arrive("vMailboxMessage", wait)) return nullptr;
+        return std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+    }
     // Bramblewick's egg 99, filed as the intake files an invitation; the world does not list it.
     void fileBramblewicksInvitation() {
         user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
@@ -152,12 +175,6 @@ TEST_F(WorldMail, APricedInvitationTakenThroughTheNurserysBasketIsGoneFromTheMai
     const double egg = 25;  // the seeded sugar egg's price, not paid by its inviter
     user()->data.set("charms", basket + egg + 10);
     app->manager->saveAll(true);
-    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
-    auto arrive = [&](const char* scene) {
-        until([&] { return current() == scene && !app->isLoading(); });
-        run(1200);
-        return current() == scene;
-    };
     auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
     auto standing = [&] { return popup() && popup()->enabled; };
     auto accepts = [this] {
@@ -201,15 +218,7 @@ TEST_F(WorldMail, APricedInvitationTakenThroughTheNurserysBasketIsGoneFromTheMai
     until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood" && !online::socialActionIsPending(); });
     ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
     ASSERT_TRUE(arrive("vNhood"));
-    auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
-    ASSERT_TRUE(nhood && nhood->mailObj);
-    tapOn(*nhood->mailObj);
-    ASSERT_TRUE(arrive("vMailbox"));
-    auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
-    ASSERT_TRUE(list && list->rows.size() == 1u);
-    tapOn(*list->rows[0].tapArea);
-    ASSERT_TRUE(arrive("vMailboxMessage"));
-    auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+    auto v = tapToTheOnlyMessage();
     ASSERT_TRUE(v && v->baccept);
     ASSERT_EQ(v->acceptControl, "ok");
     tapOn(*v->baccept);
@@ -270,12 +279,6 @@ TEST_F(WorldMail, APricedInvitationsButtonStandsClearOfTheBarAndItsStoreReturnsH
     testonline::World longWorld(path);
     ASSERT_TRUE(longWorld.seeded() && longWorld.start());
 
-    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
-    auto arrive = [&](const char* scene) {
-        until([&] { return current() == scene && !app->isLoading(); });
-        run(1500);
-        return current() == scene;
-    };
     for (testonline::World* w : {&world, &longWorld})
         for (const char* lang : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
             const bool longOne = w == &longWorld;
@@ -295,15 +298,7 @@ TEST_F(WorldMail, APricedInvitationsButtonStandsClearOfTheBarAndItsStoreReturnsH
             until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood"; });
             ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
             run(1500);
-            auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
-            ASSERT_TRUE(nhood && nhood->mailObj);
-            tapOn(*nhood->mailObj);
-            ASSERT_TRUE(arrive("vMailbox"));
-            auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
-            ASSERT_TRUE(list && list->rows.size() == 1u);
-            tapOn(*list->rows[0].tapArea);
-            ASSERT_TRUE(arrive("vMailboxMessage"));
-            auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+            auto v = tapToTheOnlyMessage();
             ASSERT_TRUE(v && v->baccept && v->footer);
             ASSERT_EQ(v->acceptControl, "charm_red") << "25 charms asked, 10 held";
             const std::string shown = util::textBox::formattedTextOf(*v->body) ? util::textBox::formattedTextOf(*v->body)->text : "";
@@ -617,9 +612,9 @@ TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKey
                  {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
     auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
     auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
-    auto current = [this] { return app->getCurrentView() ? app->getCurrentView()->name : std::string(); };
     auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
     const double bound = online::waitedRoadMs();
+    const Wait onTheGameClock = [](const std::function<bool()>& done) { gameTimeUntil(done, 10000); };
     for (const auto& road : roads)
         for (const bool leave : {false, true}) {
             SCOPED_TRACE(std::string(road.what) + (leave ? ", left by the back key" : ", waited out"));
@@ -629,19 +624,8 @@ TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKey
             world.setSilent(true);
             app->session.set("lastMPInviteUpdate", 0);
             app->gotoView("views.vNhood");
-            gameTimeUntil([&] { return current() == "vNhood" && !app->isLoading(); }, 10000);
-            run(600);
-            auto nhood = std::dynamic_pointer_cast<game::views::vNhood>(app->getCurrentView());
-            ASSERT_TRUE(nhood && nhood->mailObj);
-            tapOn(*nhood->mailObj);
-            gameTimeUntil([&] { return current() == "vMailbox" && !app->isLoading(); }, 10000);
-            run(800);
-            auto list = std::dynamic_pointer_cast<game::views::vMailbox>(app->getCurrentView());
-            ASSERT_TRUE(list && list->rows.size() == 1u);
-            tapOn(*list->rows[0].tapArea);
-            gameTimeUntil([&] { return current() == "vMailboxMessage" && !app->isLoading(); }, 10000);
-            run(800);
-            auto v = std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
+            ASSERT_TRUE(arrive("vNhood", onTheGameClock));
+            auto v = tapToTheOnlyMessage(onTheGameClock);
             ASSERT_TRUE(v && v->baccept);
             tapOn(*v->baccept);
             // The entry's OK answers only once the popup stands open.
