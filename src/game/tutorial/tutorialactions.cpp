@@ -284,7 +284,10 @@ void keepBubbleOnScreen(platform::DisplayObject& x) {
 // The shop-keeper's bubble stands clear of what the player may tap or read: from its place it
 // moves to the nearest clear one, its text laid out at its own width or, each point costing a
 // point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30; where no
-// place is clear it stays.
+// place is clear it stays. Where the scene marks what its hints are about (the backyard's
+// creatures), it falls back as the meters' tooltip does: clear of those and of the controls, it
+// may lie over words; else clear of those alone, over a control (the tutorial's layer is drawn
+// in front of the scene, so no control stands over its words).
 void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> avoid = {}) {
     auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
     auto objects = tutorialobjects::load();
@@ -292,8 +295,12 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
     constexpr double kMargin = 8;
     const auto& sc = AS().screen;
     const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
-    // What the player taps or reads, the tutorial's own layer left out, and the shop-keeper below.
-    widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, avoid);
+    auto stage = platform::display::stage();
+    // What it never covers: the boxes asked, the scene's subjects, and the shop-keeper below.
+    std::vector<platform::Bounds> subjects = std::move(avoid);
+    std::vector<platform::Bounds> marked;
+    widgets::InfoBubble::hintSubjects(*stage, screen, marked);
+    subjects.insert(subjects.end(), marked.begin(), marked.end());
     // He himself: his figure, whose square picture holds the bust in its lower middle, down to the
     // screen's bottom, and the cloud he stands on once it stands (the puffs of his entrance pass).
     if (objects->zaru && objects->zaru->group)
@@ -301,13 +308,17 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
             if (!part->isVisible() || part->alpha() <= 0.01) continue;
             if (!part->isGroup()) {
                 const auto b = part->contentBounds();
-                avoid.push_back(platform::Bounds::box(b.xMin + b.width() / 4, b.yMin + b.height() * 0.35,
-                                                      b.xMax - b.width() / 4, sc.bottom));
+                subjects.push_back(platform::Bounds::box(b.xMin + b.width() / 4, b.yMin + b.height() * 0.35,
+                                                         b.xMax - b.width() / 4, sc.bottom));
                 continue;
             }
             for (const auto& cloud : std::static_pointer_cast<platform::Group>(part)->children())
-                if (cloud->isVisible() && cloud->alpha() >= 0.99) avoid.push_back(cloud->contentBounds());
+                if (cloud->isVisible() && cloud->alpha() >= 0.99) subjects.push_back(cloud->contentBounds());
         }
+    // What the player taps or reads, the tutorial's own layer left out.
+    std::vector<platform::Bounds> all, taps;
+    widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, all);
+    all.insert(all.end(), subjects.begin(), subjects.end());
     const double w = bubble->text->args["width"].toNumber(0);
     if (!(w > 0)) return;
     std::vector<double> widths{w};
@@ -315,9 +326,12 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
         if (w + step <= 640) widths.push_back(w + step);
         if (w - step >= 0.6 * w) widths.push_back(w - step);
     }
-    bubble->standClear(avoid,
-                       platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin),
-                       widths);
+    const auto area = platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin);
+    if (bubble->standClear(all, area, widths) || marked.empty()) return;
+    widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, taps, false);
+    taps.insert(taps.end(), subjects.begin(), subjects.end());
+    if (bubble->standClear(taps, area, widths)) return;
+    bubble->standClear(subjects, area, widths);
 }
 
 void show(const Value& oIn) {

@@ -333,6 +333,19 @@ void InfoBubble::thingsToKeepOff(const platform::DisplayObject& o, const platfor
         for (const auto& c : static_cast<const platform::Group&>(o).children()) thingsToKeepOff(*c, layer, screen, out, wordsToo);
 }
 
+void InfoBubble::hintSubjects(const platform::DisplayObject& o, const platform::Bounds& screen, std::vector<platform::Bounds>& out) {
+    if (!o.isVisible() || o.alpha() <= 0.01) return;
+    if (const_cast<platform::DisplayObject&>(o).userData()[kHintSubject].truthy()) {
+        const platform::Bounds b = o.contentBounds();
+        const auto in = platform::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin), std::min(b.xMax, screen.xMax),
+                                              std::min(b.yMax, screen.yMax));
+        if (in.width() > 0 && in.height() > 0) out.push_back(in);
+        return;
+    }
+    if (o.isGroup())
+        for (const auto& c : static_cast<const platform::Group&>(o).children()) hintSubjects(*c, screen, out);
+}
+
 bool InfoBubble::standClear(const std::vector<platform::Bounds>& avoid, const platform::Bounds& area,
                             const std::vector<double>& widths) {
     auto ui = this->ui();

@@ -91,6 +91,12 @@ public:
     // With words false, only the things a player taps.
     static void thingsToKeepOff(const platform::DisplayObject& o, const platform::DisplayObject* skip, const platform::Bounds& screen,
                                 std::vector<platform::Bounds>& out, bool words = true);
+    // The userData mark of what a scene's hints are about (the backyard's creatures): a bubble
+    // keeps off it before anything else.
+    static constexpr const char* kHintSubject = "hintSubject";
+    // The box (within `screen`) of each shown thing below `o` that carries the mark, whole (its
+    // hidden hit box too).
+    static void hintSubjects(const platform::DisplayObject& o, const platform::Bounds& screen, std::vector<platform::Bounds>& out);
     // Moves the bubble (where it stands) into `layer` and keeps it the last drawn there every
     // frame while `front`; with front false it goes back into `home`. A point target is kept where
     // it is on the screen.

@@ -116,4 +116,56 @@ TEST_F(HatchwellBackyardHint, AShakeLeavesNoCreatureUnderTheShopKeeper) {
     EXPECT_EQ(covered(after), "") << "the shop-keeper over a shaken creature";
 }
 
+// What of each creature is there: its body (the box its touches land in) and its shown pictures.
+void creatureLooks(const Value& n, std::vector<Bounds>& out) {
+    if (!n.isTable()) return;
+    const Value kids = n["children"];
+    if (n["name"].toString("") == "critter" && shown(n)) {
+        for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) {
+            const Value k = kids[static_cast<int>(i)];
+            if (k["type"].toString("") == "rect" || shown(k)) out.push_back(boundsOf(k));
+        }
+        return;
+    }
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) creatureLooks(kids[static_cast<int>(i)], out);
+}
+
+// The hint's bubble stands clear of the yard's creatures, which were not among what it keeps off
+// (it stood over one): with creatures on the yard's spots, its words, background and tail cover
+// none of them, neither a body nor a picture.
+TEST_F(HatchwellBackyardHint, TheGiftHintsBubbleCoversNoCreature) {
+    const fs::path data = path("data");
+    fs::create_directories(data);
+    hwscript::writeSave(data, [](game::Application& app) {
+        auto user = app.manager->sessionUser();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+        const char* ids[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal"};
+        for (int i = 0; i < 5; ++i) {
+            Value rec = data::models::modelHouse::makeCritterData(
+                tbl({{"id", ids[i]}, {"yard", 1}, {"slot", i + 1}, {"egg_id", "c" + std::to_string(i)}, {"name", "C"}}));
+            rec.set("rewarded", true);
+            user->addCritter(rec);
+        }
+    });
+    hwrun::Script s;
+    s.toNursery().tapName("backDoor", 5500).shot(path("hint.png")).look(path("hint.json"));
+    ASSERT_TRUE(platform::writeFile(path("steps.json"), platform::jsonEncode(s.steps)));
+    const hwrun::Result r = run({"--headless", "--data-dir", data.string(), "--script", path("steps.json")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Value hint = tree("hint.json");
+    const Value bubble = hwrun::findNode(hint, "zaruBubble");
+    ASSERT_TRUE(shown(bubble) && bubble["alpha"].toNumber(1) > 0.9) << "the gift hint is said";
+    std::vector<Bounds> parts;
+    const Value kids = bubble["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (shown(kids[static_cast<int>(i)])) parts.push_back(boundsOf(kids[static_cast<int>(i)]));
+    ASSERT_FALSE(parts.empty());
+    std::vector<Bounds> looks;
+    creatureLooks(hint, looks);
+    ASSERT_GE(looks.size(), 10u) << "five creatures, each a body and a picture";
+    for (const auto& p : parts)
+        for (const auto& c : looks)
+            EXPECT_FALSE(meet(p, c)) << "the bubble's part at " << p.xMin << "," << p.yMin << " over a creature at " << c.xMin << "," << c.yMin;
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/util/random.h"
 #include "game/views/nhood/vBackyard.h"
 #include "game/views/nhood/backyardCommon.h"
+#include "game/widgets/infobubble.h"
 
 namespace game::views {
 
@@ -115,6 +116,8 @@ void vBackyard::placeCritter(const comps::critterPtr& crit) {
     crit->ui->userData().set("ox", crit->x);
     crit->ui->userData().set("oy", crit->y);
     crit->ui->userData().set("nid", static_cast<double>(crit->nid));
+    // The yard's hints are about its creatures: their bubbles stand clear of them first.
+    crit->ui->userData().set(widgets::InfoBubble::kHintSubject, true);
     addCritterHidingSpots(crit);
     critters.push_back(crit);
     ++critcount;
