@@ -23,6 +23,24 @@ using platform::Value;
 
 class HatchwellBackyardHint : public hwrun::HatchwellProcess {
 protected:
+    // A returning player's save with five creatures on the first five of the yard's six spots,
+    // before the gift hint was ever said.
+    fs::path yardOfFive() {
+        const fs::path data = path("data");
+        fs::create_directories(data);
+        hwscript::writeSave(data, [](game::Application& app) {
+            auto user = app.manager->sessionUser();
+            for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
+            const char* ids[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal"};
+            for (int i = 0; i < 5; ++i) {
+                Value rec = data::models::modelHouse::makeCritterData(
+                    tbl({{"id", ids[i]}, {"yard", 1}, {"slot", i + 1}, {"egg_id", "c" + std::to_string(i)}, {"name", "C"}}));
+                rec.set("rewarded", true);
+                user->addCritter(rec);
+            }
+        });
+        return data;
+    }
     Value tree(const char* name) {
         std::string s;
         EXPECT_TRUE(platform::readFile(path(name), s)) << name;
@@ -87,19 +105,7 @@ std::string covered(const Value& tree) {
 // Five creatures in a yard of six spots, the gift hint said; the real shake (the device's), and a
 // look once the creatures have bounced to their new spots.
 TEST_F(HatchwellBackyardHint, AShakeLeavesNoCreatureUnderTheShopKeeper) {
-    const fs::path data = path("data");
-    fs::create_directories(data);
-    hwscript::writeSave(data, [](game::Application& app) {
-        auto user = app.manager->sessionUser();
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-        const char* ids[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal"};
-        for (int i = 0; i < 5; ++i) {
-            Value rec = data::models::modelHouse::makeCritterData(
-                tbl({{"id", ids[i]}, {"yard", 1}, {"slot", i + 1}, {"egg_id", "c" + std::to_string(i)}, {"name", "C"}}));
-            rec.set("rewarded", true);
-            user->addCritter(rec);
-        }
-    });
+    const fs::path data = yardOfFive();
     hwrun::Script s;
     s.toNursery().tapName("backDoor", 5500).look(path("before.json"));
     s.steps.table()->append(tbl({{"shake", true}}));
@@ -131,22 +137,10 @@ void creatureLooks(const Value& n, std::vector<Bounds>& out) {
 }
 
 // The hint's bubble stands clear of the yard's creatures, which were not among what it keeps off
-// (it stood over one): with creatures on the yard's spots, its words, background and tail cover
-// none of them, neither a body nor a picture.
+// (no place was clear of everything, and it kept its place over the one in the middle): its
+// words, background and tail cover none of them, neither a body nor a picture.
 TEST_F(HatchwellBackyardHint, TheGiftHintsBubbleCoversNoCreature) {
-    const fs::path data = path("data");
-    fs::create_directories(data);
-    hwscript::writeSave(data, [](game::Application& app) {
-        auto user = app.manager->sessionUser();
-        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user->sess(f, "done");
-        const char* ids[] = {"normalcute", "coralpretty", "emberathletic", "galaxynerdy", "sproutnormal"};
-        for (int i = 0; i < 5; ++i) {
-            Value rec = data::models::modelHouse::makeCritterData(
-                tbl({{"id", ids[i]}, {"yard", 1}, {"slot", i + 1}, {"egg_id", "c" + std::to_string(i)}, {"name", "C"}}));
-            rec.set("rewarded", true);
-            user->addCritter(rec);
-        }
-    });
+    const fs::path data = yardOfFive();
     hwrun::Script s;
     s.toNursery().tapName("backDoor", 5500).shot(path("hint.png")).look(path("hint.json"));
     ASSERT_TRUE(platform::writeFile(path("steps.json"), platform::jsonEncode(s.steps)));
