@@ -110,7 +110,16 @@ std::optional<double> Application::namedSeed(double env) {
     if (!named || !*named) return std::nullopt;
     char* end = nullptr;
     const long long seed = std::strtoll(named, &end, 10);
-    if (env < ENV_DEV || *end || seed < 0 || seed >= (1LL << 31)) {
+    // A development build takes it in every environment: the exerciser and the journeys play the
+    // live one, and a seed they report must replay there. A release build takes it only where it
+    // runs as a development one (which a release build never does: it ignores HW_ENV).
+#ifdef NDEBUG
+    const bool taken = env >= ENV_DEV;
+#else
+    (void)env;
+    const bool taken = true;
+#endif
+    if (!taken || *end || seed < 0 || seed >= (1LL << 31)) {
         Log::warn(std::string("HW_RANDOM_SEED ignored: ") + named);
         return std::nullopt;
     }
@@ -262,7 +271,7 @@ void Application::init(const Value& options) {
     // 11. Native text fields go through newTextField.
     step("textfields");
 
-    // 12. The game's generator from the wall clock; a development run may name its seed
+    // 12. The game's generator from the wall clock; a development build's run may name its seed
     // (HW_RANDOM_SEED), so scripted play meets the same draws every time.
     // The platform's generator takes the same seed (the particles' spread and lifetimes draw from
     // it): a run from the same second plays the same particles, named seed or not, and the snow's
@@ -270,6 +279,8 @@ void Application::init(const Value& options) {
     const double seed = namedSeed(env).value_or(std::floor(platform::engine().clock.wallSeconds()));
     util::randomseed(seed);
     platform::platformRandomSeed(static_cast<uint64_t>(seed));
+    // In the log, so a run that went wrong can be played again with its seed.
+    Log::info("random seed {}", seed);
     step("randomseed");
 
     // 13. The item database: the process-wide one, which the saved models and the shelves read too.

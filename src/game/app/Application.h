@@ -35,8 +35,9 @@ public:
     static constexpr const char* kAssetPackageList = "asset_packages_linux.lst";
     // The start of the build's line.
     static const char* buildLine(double env);
-    // HW_RANDOM_SEED when it is taken (development environment, a whole number below 2^31): the
-    // generators' seed at start instead of the wall clock's second.
+    // HW_RANDOM_SEED when it is taken (a whole number below 2^31; a development build in every
+    // environment, a release build never): the generators' seed at start instead of the wall
+    // clock's second.
     static std::optional<double> namedSeed(double env);
 
     std::vector<std::string> sndPreload;  // interface sounds that did not load

@@ -1,7 +1,7 @@
 // One script played twice by hatchwell from one saved game at one start time gives the same
 // screens: the same tree dumps and the same pictures, byte for byte, with particles flying in them
-// (the weather's, a minigame's celebration). A development run names its seed as the tour does; a live run (as
-// the journeys are) cannot, and its particles still fly the same way twice.
+// (the weather's, a minigame's celebration). A development run names its seed as the tour does; a
+// live run (as the journeys are) need not, and its particles still fly the same way twice.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +104,49 @@ TEST_F(HatchwellRepeat, OneScriptTwiceFromOneSaveGivesTheSameScreens) {
                                     << (name.ends_with(".json") ? ": " + one.substr(at > 200 ? at - 200 : 0, 400) : "");
         }
     }
+}
+
+// A seed named to a live run (the environment the exerciser, the journeys and a window play)
+// holds its draws as a development run's does, so a seed an exerciser reports replays: two runs
+// from other seconds with one seed make the same random choices, and another seed other ones.
+TEST_F(HatchwellRepeat, ANamedSeedHoldsALiveRunsDraws) {
+    const std::string start = "2026-12-07T10:00:00";
+    const fs::path save = path("seed-save");
+    fs::create_directories(save);
+    hwscript::writeSave(save, [](game::Application& app) {
+        auto user = app.manager->sessionUser();
+        for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutBackyard", "tutHood", "tutAll"}) user->sess(f, "done");
+        user->unlockBasket(1);
+    }, start);
+    const char* steps = R"([{"wait": 500}, {"touch": [480, 300], "phase": "began"}, {"touch": [480, 300], "phase": "ended"},
+                            {"wait": 4500}, {"dump-tree": "nhood.json"}])";
+    struct Run {
+        const char* name;
+        const char* seed;
+        const char* start;
+    };
+    const Run runs[] = {{"one", "7331", "2026-12-07T10:00:03"}, {"again", "7331", "2026-12-07T10:00:09"}, {"other", "7332", "2026-12-07T10:00:03"}};
+    std::vector<std::string> trees;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const fs::path dir = path(std::string("seed-") + r.name);
+        fs::create_directories(dir);
+        fs::copy(save, dir / "data", fs::copy_options::recursive);
+        ASSERT_TRUE(platform::writeFile((dir / "steps.json").string(), steps));
+        setenv("HW_RANDOM_SEED", r.seed, 1);
+        const hwrun::Result done =
+            run({"--headless", "--data-dir", (dir / "data").string(), "--start-time", r.start, "--script", (dir / "steps.json").string()});
+        unsetenv("HW_RANDOM_SEED");
+        ASSERT_EQ(done.code, 0) << done.err;
+        EXPECT_EQ(done.err.find("HW_RANDOM_SEED ignored"), std::string::npos) << done.err;
+        std::string tree;
+        ASSERT_TRUE(platform::readFile((dir / "nhood.json").string(), tree));
+        trees.push_back(tree);
+    }
+    ASSERT_EQ(trees.size(), 3u);
+    // The snow's flakes (the platform's generator) and the scene the game's draws set up.
+    EXPECT_TRUE(trees[0] == trees[1]) << "one seed, two seconds: the same screen";
+    EXPECT_FALSE(trees[0] == trees[2]) << "another seed, other flakes";
 }
 
 }  // namespace

@@ -228,12 +228,15 @@ TEST_F(BootTest, CommandLineRunBootsAndExitsCleanly) {
 
 namespace {
 
-// HW_RANDOM_SEED in development holds the platform's generator as well as the game's (the weather
-// draws from it), so two starts meet the same draws; outside development it is ignored.
-TEST_F(BootTest, ANamedSeedHoldsThePlatformsGeneratorInDevelopment) {
-    auto draws = [&](const char* env) {
+// HW_RANDOM_SEED holds the platform's generator as well as the game's (the weather draws from
+// it), so two starts meet the same draws, in the development environment and in the live one the
+// exerciser and the journeys play (it was ignored there, so a seed they reported did not replay);
+// a seed that is no whole number below 2^31 is ignored. (The game's own draws over whole runs:
+// `HatchwellRepeat.ANamedSeedHoldsALiveRunsDraws`.)
+TEST_F(BootTest, ANamedSeedHoldsBothGeneratorsInEveryEnvironment) {
+    auto draws = [&](const char* env, const char* seed) {
         if (env) setenv("HW_ENV", env, 1);
-        setenv("HW_RANDOM_SEED", "4242", 1);
+        setenv("HW_RANDOM_SEED", seed, 1);
         platform::app::CommandLine cl;
         const bool started = game::startApplication(cl);
         unsetenv("HW_RANDOM_SEED");
@@ -244,12 +247,14 @@ TEST_F(BootTest, ANamedSeedHoldsThePlatformsGeneratorInDevelopment) {
         reset();
         return out;
     };
-    const auto first = draws("dev"), second = draws("dev");
-    EXPECT_EQ(first, second);
+    const auto first = draws("dev", "4242");
+    EXPECT_EQ(first, draws("dev", "4242"));
+    EXPECT_EQ(first, draws("live", "4242")) << "the live environment takes the seed too";
+    EXPECT_EQ(first, draws(nullptr, "4242")) << "and so does a start that names no environment";
     platform::platformRandomSeed(4242);
     const double seeded = platform::platformRandom();
     EXPECT_EQ(first[0], seeded) << "the platform's generator starts from the named seed";
-    EXPECT_NE(draws(nullptr), first) << "a release start ignores the seed";
+    for (const char* bad : {"4242x", "-1", "2147483648"}) EXPECT_NE(draws(nullptr, bad), first) << bad << " is no seed";
 }
 
 // From start, in development with HW_GALLERY on: F9 enters the gallery, a row opens its popup, the
