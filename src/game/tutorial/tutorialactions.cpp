@@ -283,11 +283,13 @@ void keepBubbleOnScreen(platform::DisplayObject& x) {
 
 // The shop-keeper's bubble stands clear of what the player may tap or read: from its place it
 // moves to the nearest clear one, its text laid out at its own width or, each point costing a
-// point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30; where no
-// place is clear it stays. Where the scene marks what its hints are about (the backyard's
-// creatures), it falls back as the meters' tooltip does: clear of those and of the controls, it
-// may lie over words; else clear of those alone, over a control (the tutorial's layer is drawn
-// in front of the scene, so no control stands over its words).
+// point of the way, wider (up to 640) or narrower (down to 0.6 of it), in steps of 30. Where no
+// place is clear of it all (a long language's four lines over the nursery's baskets), its words
+// are set smaller, in steps down to 0.7 of their size; then, at each size, a place clear of what
+// the player taps may lie over words. Where the scene marks what its hints are about (the
+// backyard's creatures), it falls back as the meters' tooltip does: clear of those and of the
+// controls, it may lie over words; else clear of those alone, over a control (the tutorial's layer
+// is drawn in front of the scene, so no control stands over its words). Where none is, it stays.
 void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> avoid = {}) {
     auto bubble = x.userData()["_infobubble"].as<widgets::InfoBubble>();
     auto objects = tutorialobjects::load();
@@ -315,10 +317,12 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
             for (const auto& cloud : std::static_pointer_cast<platform::Group>(part)->children())
                 if (cloud->isVisible() && cloud->alpha() >= 0.99) subjects.push_back(cloud->contentBounds());
         }
-    // What the player taps or reads, the tutorial's own layer left out.
+    // What the player taps or reads, the tutorial's own layer left out; and what the player taps.
     std::vector<platform::Bounds> all, taps;
     widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, all);
     all.insert(all.end(), subjects.begin(), subjects.end());
+    widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, taps, false);
+    taps.insert(taps.end(), subjects.begin(), subjects.end());
     const double w = bubble->text->args["width"].toNumber(0);
     if (!(w > 0)) return;
     std::vector<double> widths{w};
@@ -327,11 +331,23 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
         if (w - step >= 0.6 * w) widths.push_back(w - step);
     }
     const auto area = platform::Bounds::box(sc.left + kMargin, sc.top + kMargin, sc.right - kMargin, sc.bottom - kMargin);
-    if (bubble->standClear(all, area, widths) || marked.empty()) return;
-    widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, taps, false);
-    taps.insert(taps.end(), subjects.begin(), subjects.end());
-    if (bubble->standClear(taps, area, widths)) return;
-    bubble->standClear(subjects, area, widths);
+    const Value own = bubble->text->args["fontSize"];
+    const double size = own.toNumber(30);
+    auto setSize = [&bubble, w](const Value& fontSize) {
+        Value o = platform::tbl({{"text", Value(bubble->text->text)}, {"width", w}, {"relayout", true}});
+        for (const char* k : {"fonts", "fontColor", "strokeWidth", "strokeColor", "align"})
+            if (!bubble->text->args[k].isNil()) o.set(Value(k), bubble->text->args[k]);
+        if (!fontSize.isNil()) o.set(Value("fontSize"), fontSize);
+        bubble->setText(o);
+    };
+    std::vector<const std::vector<platform::Bounds>*> passes{&all, &taps};
+    if (!marked.empty()) passes.push_back(&subjects);
+    for (const auto* keepOff : passes)
+        for (double share : {1.0, 0.9, 0.8, 0.7}) {
+            if (share < 1) setSize(Value(std::round(size * share)));
+            if (bubble->standClear(*keepOff, area, widths)) return;
+            if (share < 1) setSize(own);
+        }
 }
 
 void show(const Value& oIn) {

@@ -4,10 +4,15 @@
 #include "tutorial_fixture.h"
 
 #include "framework/qvl1000/utils/qvAppSize.h"
+#include "game/data/models/modelEgg.h"
+#include "game/data/models/modelHouse.h"
+#include "game/data/eggs/eggmanager.h"
+#include "game/addons/addonEggPrefs.h"
 #include "game/tutorial/tutorialmacros.h"
 #include "platform/display/shown.h"
 #include "game/tutorial/tutorialobjects.h"
 #include "game/widgets/infobubble.h"
+#include "game/util/l10n.h"
 #include "game/util/textBox.h"
 #include "platform/display/display.h"
 #include "platform/display/shapes.h"
@@ -136,7 +141,7 @@ TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
         platform::Bounds box = b->bg->contentBounds();
         box.add(b->tip->contentBounds());
         for (const auto& t : taps) EXPECT_FALSE(meet(box, platform::display::shownBounds(*t))) << "over " << t->name;
-        EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
+        EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom) << box.xMin << " " << box.yMin << " " << box.xMax << " " << box.yMax << " size " << b->text->args["fontSize"].toNumber(0) << " w " << b->text->args["width"].toNumber(0);
         // The tail stands on the side towards him.
         const auto tip = b->tip->contentBounds(), bg = b->bg->contentBounds();
         const auto zaru = objects->zaru->group->localToContent(0, 0);
@@ -156,6 +161,62 @@ TEST_F(Macros, TheBubbleStandsClearOfWhatThePlayerTaps) {
     EXPECT_GE(b->bg->contentBounds().yMin, 431);
     EXPECT_LE(b->bg->contentBounds().yMax, screen.yMax);
     EXPECT_EQ(b->text->text, L("CHARMS_EARN_DESKTOP_BODY"));
+}
+
+// Fault mended: a hint whose words take four lines (Japanese and Portuguese charms without videos,
+// before they were shortened) found no place over the nursery clear of the baskets and stayed over
+// them. Its words are set smaller until a clear place fits them; the bubble, all its words inside
+// it, meets none of the controls and stays on the screen.
+TEST_F(Macros, ALongHintOverTheNurseryStandsClearOfTheBasketsControls) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    for (int b : {1, 2}) user()->unlockBasket(b);
+    // The egg in front wishes for something: its wish's cloud stands over it, as a player's does.
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    egg->data.set("slot", 2);
+    if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+    app->manager->eggPrefs->activatePreference(egg, tbl({{"item", "fdtangelo"}, {"category", "food"}, {"trigger", "test"}}));
+    app->gotoView("views.vNursery");
+    run(2500);
+    ASSERT_TRUE(app->currentView && app->currentView->name == "vNursery");
+    auto objects = tutorial::tutorialobjects::load();
+    auto b = objects->zaruBubble;
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"ja", "このパソコンでは動画は見られません。チャームはミニゲームの上のランク、バッジ、ブタの魔法使いの訪問でもらえます。"},
+        {"pt", "Sem vídeos neste computador. Os amuletos vêm dos níveis altos dos minijogos, das medalhas e do porco mago."},
+        {"en", "No videos on this computer. Charms come from the minigames' higher tiers, from badges, from the pig wizard's visits "
+               "and from the charm tree in the backyard."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        util::l10n::setLanguage(c.language);
+        util::textBox::setPerCharacterMode(std::nullopt);  // its own line breaks
+        const std::string name = "long" + std::to_string(++n);
+        const std::string text = c.text;
+        runRule(*this, name, [text] { macro("showMrZaru", tbl({{"text", text}, {"bubble", "low"}})); });
+        run(4000);
+        ASSERT_TRUE(b->ui()->isVisible() && b->ui()->alpha() > 0);
+        platform::Bounds box = b->bg->contentBounds();
+        box.add(b->tip->contentBounds());
+        EXPECT_TRUE(box.xMin >= sc.left && box.xMax <= sc.right && box.yMin >= sc.top && box.yMax <= sc.bottom);
+        const auto words = b->text->group()->contentBounds(), bg = b->bg->contentBounds();
+        EXPECT_TRUE(words.xMin >= bg.xMin && words.xMax <= bg.xMax && words.yMin >= bg.yMin && words.yMax <= bg.yMax) << "its words inside it";
+        EXPECT_EQ(b->text->text, text);
+        std::vector<platform::Bounds> controls;
+        widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), objects->group.get(), screen, controls, false);
+        ASSERT_FALSE(controls.empty());
+        for (const auto& k : controls) EXPECT_FALSE(meet(box, k)) << "over a control at " << k.xMin << "," << k.yMin;
+        runRule(*this, name + "bye", [] { macro("hideMrZaru", tbl()); });
+        run(600);
+    }
+    util::l10n::setLanguage("en");
+    util::textBox::setPerCharacterMode(std::nullopt);
 }
 
 TEST_F(Macros, CalledToTheOtherSideMidEntranceHeLeavesWhenItEndsAndComesBack) {
