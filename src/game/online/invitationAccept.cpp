@@ -81,18 +81,20 @@ bool covers(const Charge& c) {
     auto user = data::models::sessionUser();
     return user && user->getCoins() >= c.coins && user->getCharms() >= c.charms;
 }
-// A refusal takes alone what the nursery held back for a basket it has already given.
-void takeHeld(const Options& o) {
+// A refusal takes alone what the nursery held back for a basket it has already given; whether it
+// took anything.
+bool takeHeld(const Options& o) {
     auto user = data::models::sessionUser();
     auto house = data::models::sessionHouse();
-    if (!user || !house || (o.heldCharms <= 0 && o.heldCoins <= 0)) return;
+    if (!user || !house || (o.heldCharms <= 0 && o.heldCoins <= 0)) return false;
     if (!covers({false, o.heldCoins, o.heldCharms})) {
         Log::warn("invitation: the wallet no longer covers the held basket price");
-        return;
+        return false;
     }
     if (o.heldCharms > 0) user->adjustCharms(tbl({{"charms", -o.heldCharms}}));
     if (o.heldCoins > 0) house->adjustCoins(tbl({{"coins", -o.heldCoins}}));
     user->save(true);
+    return true;
 }
 void refusedCharge(const Options& o) {
     Log::warn("invitation: the wallet does not cover the price; the egg is not taken");
@@ -226,7 +228,7 @@ bool acceptInvitation(const Options& o) {
         if (!record["payForFriends"].isBool()) record.set("payForFriends", Value());
     }
     const Value checked = record.isTable() ? checkedEgg(record) : Value();
-    auto refuseHeld = [o] { takeHeld(o); };
+    auto refuseHeld = [o] { return takeHeld(o); };
     std::shared_ptr<modelEgg> made;
     if (checked.isTable()) {
         // Registered only once the online world said yes.
@@ -262,13 +264,14 @@ bool acceptInvitation(const Options& o) {
             }
             // The egg was never registered: dropping it leaves nothing behind.
             hideLoad();
-            refuseHeld();
+            const bool basketPaid = refuseHeld();
             if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired)
                 incompatible([] { gotoNursery(); });
             else if (code == nr::kResultFloodProtection)
                 okPopup("nestaraFloodProtectionDialogTitle", "nestaraFloodProtectionDialogBody");
             else
-                okPopup("MP_INVITE_NO_CONNECTION_TITLE", "MP_INVITE_NO_CONNECTION_BODY");
+                // The basket bought for the egg was paid: the words say so, not "Nothing was charged".
+                okPopup("MP_INVITE_NO_CONNECTION_TITLE", basketPaid ? "MP_INVITE_NO_CONNECTION_BASKET_BODY" : "MP_INVITE_NO_CONNECTION_BODY");
         },
         [refuseHeld] {
             hideLoad();

@@ -78,6 +78,43 @@ struct WorldMail : testdialogs::WorldAppFixture {
         if (!arrive("vMailboxMessage", wait)) return nullptr;
         return std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
     }
+    static std::shared_ptr<popups::Popup> popup() { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); }
+    // How many requests of this name the world has had.
+    int asked(const char* request) {
+        int n = 0;
+        const auto state = world.state();
+        for (const auto& r : state["requests"]) n += r == request;
+        return n;
+    }
+    // The filed invitation's road when the nursery is full, tapped from the neighbourhood: the
+    // message's OK, the "Nursery full" popup's OK, and the nursery's charm offer for the next basket,
+    // standing open; or nullptr.
+    std::shared_ptr<popups::Popup> basketOffer(const std::string& shots = "") {
+        auto v = tapToTheOnlyMessage();
+        EXPECT_TRUE(v && v->baccept && v->acceptControl == "ok");
+        if (!v || !v->baccept) return nullptr;
+        tapOn(*v->baccept);
+        auto standing = [] { return popup() && popup()->enabled; };
+        until(standing);
+        EXPECT_TRUE(standing() && popup()->args["title"]["text"].toString("") == L("ADOPTION_FULL_NURSERY_ERROR_TITLE"));
+        if (!standing()) return nullptr;
+        if (!shots.empty()) shot(shots + "-1-full");
+        tapOn(*popup()->button("ok"));
+        if (!arrive("vNursery")) return nullptr;
+        until([&] { return standing() && popup()->button("closedCharms"); });
+        auto offer = popup();
+        EXPECT_TRUE(offer && offer->button("closedCharms") && offer->button("closedCharms")->isVisible()) << "the basket's charm offer";
+        if (!offer || !offer->button("closedCharms")) return nullptr;
+        if (!shots.empty()) shot(shots + "-2-offer");
+        return offer;
+    }
+    // The offer's two charm taps: the price, then its confirmation.
+    void buy(const std::shared_ptr<popups::Popup>& offer) {
+        tapOn(*offer->button("closedCharms"));
+        run(300);
+        ASSERT_TRUE(offer->button("openCharms")->isVisible());
+        tapOn(*offer->button("openCharms"));
+    }
     // Bramblewick's egg 99, filed as the intake files an invitation; the world does not list it.
     void fileBramblewicksInvitation() {
         user()->generateInvitation(tbl({{"egg", tbl({{"_id", "e9"}, {"name", "Pebble"}, {"eggtype", "normal"}, {"status", "idle"},
@@ -175,14 +212,7 @@ TEST_F(WorldMail, APricedInvitationTakenThroughTheNurserysBasketIsGoneFromTheMai
     const double egg = 25;  // the seeded sugar egg's price, not paid by its inviter
     user()->data.set("charms", basket + egg + 10);
     app->manager->saveAll(true);
-    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
-    auto standing = [&] { return popup() && popup()->enabled; };
-    auto accepts = [this] {
-        int n = 0;
-        const auto state = world.state();
-        for (const auto& r : state["requests"]) n += r == "acceptmultiplayerinvite";
-        return n;
-    };
+    auto accepts = [this] { return asked("acceptmultiplayerinvite"); };
     // The invitations fetched anew (the world lists the taken egg no more), then the mailbox from the
     // neighbourhood by its taps.
     auto mailboxAgain = [&](const char* why) {
@@ -218,25 +248,9 @@ TEST_F(WorldMail, APricedInvitationTakenThroughTheNurserysBasketIsGoneFromTheMai
     until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood" && !online::socialActionIsPending(); });
     ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
     ASSERT_TRUE(arrive("vNhood"));
-    auto v = tapToTheOnlyMessage();
-    ASSERT_TRUE(v && v->baccept);
-    ASSERT_EQ(v->acceptControl, "ok");
-    tapOn(*v->baccept);
-    // The nursery is full: a basket is offered.
-    until(standing);
-    ASSERT_TRUE(standing());
-    EXPECT_EQ(popup()->args["title"]["text"].toString(""), L("ADOPTION_FULL_NURSERY_ERROR_TITLE"));
-    shot("basket-road-1-full");
-    tapOn(*popup()->button("ok"));
-    ASSERT_TRUE(arrive("vNursery"));
-    until([&] { return standing() && popup()->button("closedCharms"); });
-    auto offer = popup();
-    ASSERT_TRUE(offer && offer->button("closedCharms") && offer->button("closedCharms")->isVisible()) << "the basket's charm offer";
-    shot("basket-road-2-offer");
-    tapOn(*offer->button("closedCharms"));
-    run(300);
-    ASSERT_TRUE(offer->button("openCharms")->isVisible());
-    tapOn(*offer->button("openCharms"));
+    auto offer = basketOffer("basket-road");
+    ASSERT_TRUE(offer);
+    buy(offer);
     until([&] { return accepts() == 1 && current() == "vNursery" && !app->isLoading() && !online::socialActionIsPending(); });
     run(1500);
     shot("basket-road-3-taken");
@@ -568,7 +582,6 @@ TEST_F(WorldMail, APlayerIdSentWithNoWorldAnsweringSaysSoNotThatTheCodeWasWrong)
     platform::native::textInput().onText("ABCDEFGHIJKLMNOP");
     run(200);
     tapOn(*code->popup->button("ok"));
-    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
     auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
     until([&] { return !app->isLoading() && title() == L("nestaraCICNoNetworkDialogTitle"); });
     EXPECT_EQ(title(), L("nestaraCICNoNetworkDialogTitle"));
@@ -610,7 +623,6 @@ TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKey
         const char* typed;
     } roads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
                  {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
-    auto popup = [] { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); };
     auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
     auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
     const double bound = online::waitedRoadMs();
@@ -678,6 +690,87 @@ TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKey
             world.setSilent(false);
             gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
         }
+}
+
+// The basket's taking against a world that takes the connection and never answers. While a request
+// of the game's own holds the one slot the taking waits for it under "Processing", and the back key
+// leaves it: nothing was asked of the world, the basket is the player's with its price taken, the
+// egg's price is not, and the invitation waits in the mailbox. Once the taking is out the back key
+// leaves nothing (the world may be taking the egg): the wait every road has ends it, refused, the
+// basket's price alone taken, and the words say the basket is the player's (they said "Nothing was
+// charged").
+TEST_F(WorldMail, TheBasketsTakingWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsOut) {
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    const double bound = online::waitedRoadMs();
+    const double egg = 25;  // the seeded sugar egg's price, not paid by its inviter
+    auto fill = [this](int basket) {
+        auto house = data::models::sessionHouse();
+        ASSERT_TRUE(house);
+        app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", basket}, {"name", "Pip"}, {"eggtype", "normal"}}),
+                                [](const Value&, const std::shared_ptr<data::models::modelBase>&, const Value&) {});
+    };
+    auto filed = [this] {
+        const Value m = saved()["user"]["messages"];
+        return m.length() == 1 && m[1]["type"].toString("") == "invitation" && !m[1]["inviteCanceled"].truthy();
+    };
+    fill(1);
+    app->gotoView("views.vNhood");
+    until([&] { return user()->data["messages"].length() == 1 && current() == "vNhood" && !online::socialActionIsPending(); });
+    ASSERT_EQ(user()->data["messages"].length(), 1u) << "the neighbourhood fetched the world's invitation";
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "the taking out" : "waiting for the slot");
+        const int basket = sent ? 3 : 2;
+        const auto price = data::storedata::basketPrice(basket);
+        ASSERT_TRUE(price && price->currency == "charms");
+        const double charms = price->amount + egg + 10;
+        user()->data.set("charms", charms);
+        app->gotoView("views.vNhood");
+        ASSERT_TRUE(arrive("vNhood"));
+        auto offer = basketOffer();
+        ASSERT_TRUE(offer);
+        until([] { return !online::socialActionIsPending(); });
+        world.setSilent(true);
+        if (!sent) online::socialActionGetNews(Value(), [](const Value&) {});
+        ASSERT_EQ(online::socialActionIsPending(), !sent);
+        buy(offer);
+        gameTimeUntil([] { return false; }, 1000);
+        EXPECT_TRUE(app->isLoading()) << "\"Processing\" while the taking waits";
+        // The taking reaching the world takes its own real time (the transfer moves as it is polled).
+        if (sent) testsupport::waitFor([&] { return asked("acceptmultiplayerinvite") == 1; }, [] { platform::net::http().poll(); });
+        EXPECT_EQ(asked("acceptmultiplayerinvite"), sent ? 1 : 0);
+        backKey();
+        run(300);
+        if (!sent) {
+            EXPECT_FALSE(app->isLoading()) << "the back key leaves the taking";
+            EXPECT_FALSE(popup());
+            gameTimeUntil([] { return false; }, bound + 2000);
+            EXPECT_FALSE(popup()) << "no word comes later";
+            EXPECT_EQ(asked("acceptmultiplayerinvite"), 0) << "nothing was asked of the world";
+        } else {
+            EXPECT_TRUE(app->isLoading()) << "once out, the taking is not left";
+            const double waited = gameTimeUntil([] { return popup() != nullptr; }, bound + 3000);
+            EXPECT_LE(waited, bound + 500) << "within the wait every road has";
+            ASSERT_TRUE(popup());
+            EXPECT_EQ(popup()->args["title"]["text"].toString(""), L("MP_INVITE_NO_CONNECTION_TITLE"));
+            EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("MP_INVITE_NO_CONNECTION_BASKET_BODY"))
+                << "the basket was paid: never \"Nothing was charged\"";
+            EXPECT_FALSE(app->isLoading());
+            gameTimeUntil([] { return popup()->enabled; }, 2000);
+            shot("basket-taking-no-answer");
+            tapOn(*popup()->button("ok"));
+            run(800);
+        }
+        EXPECT_EQ(user()->getCharms(), charms - price->amount) << "the basket's price alone";
+        EXPECT_TRUE(filed()) << "the invitation waits in the mailbox";
+        EXPECT_EQ(saved()["user"]["charms"].toNumber(-1), charms - price->amount);
+        const Value owned = user()->data["baskets"];
+        bool has = false;
+        for (size_t i = 1; i <= owned.length(); ++i) has = has || owned[static_cast<int>(i)].toNumber(0) == basket;
+        EXPECT_TRUE(has) << "the basket is the player's";
+        world.setSilent(false);
+        gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
+        fill(basket);
+    }
 }
 
 }  // namespace
