@@ -52,6 +52,8 @@ std::string holding(const Value& v, bool needs) {
     for (size_t i = 1; v["gone"].isTable() && i <= v["gone"].length(); ++i) gone.set(v["gone"][static_cast<int>(i)].toString("?"), true);
     h.set("gone", gone);
     if (needs) {
+        // The visit tickets: a refill at a start moves them, a kill moves nothing.
+        h.set("tickets", v["tickets"]);
         // Each egg's needs and status, without the second they were last brought up to (a clock).
         Value eggs = tbl({});
         if (v["eggs"].isTable())
@@ -136,6 +138,40 @@ bool listed(const Value& list, const std::string& entry) {
         if (list[static_cast<int>(i)].toString("") == entry) return true;
     return false;
 }
+
+}  // namespace
+
+std::string visitFault(const Value& shown, const Value& saved) {
+    const Value visit = shown["visit"];
+    if (!visit.isTable() || !saved.isTable()) return {};
+    const Value user = saved["user"];
+    const std::string whose = "after a kill during a visit of " + visit["player"].toString("?") + " the save holds the visited player's ";
+    for (size_t i = 1; visit["eggs"].isTable() && i <= visit["eggs"].length(); ++i) {
+        const std::string id = visit["eggs"][static_cast<int>(i)].toString("");
+        if (saved["eggs"][id.c_str()].isTable()) return whose + "egg " + id + " (its record)";
+        if (listed(user["eggs"], id)) return whose + "egg " + id + " (in the player's eggs)";
+    }
+    for (size_t i = 1; visit["houses"].isTable() && i <= visit["houses"].length(); ++i) {
+        const std::string id = visit["houses"][static_cast<int>(i)].toString("");
+        if (saved["houses"][id.c_str()].isTable()) return whose + "house " + id + " (its record)";
+        if (listed(user["houses"], id)) return whose + "house " + id + " (in the player's houses)";
+    }
+    std::string why;
+    if (user["backyard"].isTable() && visit["creatures"].isTable())
+        user["backyard"].table()->forEach([&](const Value&, const Value& yard) {
+            if (yard["critters"].isTable())
+                yard["critters"].table()->forEach([&](const Value&, const Value& c) {
+                    const std::string egg = c["egg_id"].toString("?");
+                    if (c.isTable() && visit["creatures"][egg.c_str()].isString())
+                        why = whose + "creature " + c["id"].toString("?") + " of the egg " + egg + " (in the player's yards)";
+                    return why.empty();
+                });
+            return why.empty();
+        });
+    return why;
+}
+
+namespace {
 
 // The price a marked egg's summary holds ({"charms": n} or {"coins": n}; true when unknown).
 std::pair<const char*, double> priceOf(const Value& mark) {
@@ -336,6 +372,43 @@ std::string popupTapFault(const Value& treeBefore, const Value& treeAfter, const
         return why.empty();
     });
     if (!why.empty()) return changed + ": " + why;
+    return {};
+}
+
+}  // namespace exercise
+
+// ---- The scenes the jumps open ----
+
+namespace exercise {
+
+const std::vector<Scene> kScenes = {
+    // The row opens the backyard, whose fountain leads to the graveyard once an egg was lost.
+    {"graveyard", "Death >", "Graveyard (two lost eggs)", false, "vGraveyard", nullptr, "fountain"},
+    // The row opens the nursery with a dead egg, whose basket's tap opens its card.
+    {"death card", "Death >", "Dead egg in the nursery", false, "vDeadEgg", nullptr, "dead egg"},
+    {"wardrobe edit", "Stores >", "Wardrobe edit", false, "vDevGallery", "standInEgg", nullptr},
+    {"homeland panel", "Yards >", "Homeland panel", false, nullptr, "zoopanel", nullptr},
+    {"visit", nullptr, nullptr, true, "vNhood", nullptr, nullptr},
+};
+
+namespace {
+
+bool showsNamed(const Value& n, const std::string& name) {
+    if (!n.isTable() || !n["isVisible"].toBool(true) || n["alpha"].toNumber(1) <= 0.01) return false;
+    if (n["name"].toString("") == name) return true;
+    const Value kids = n["children"];
+    for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i)
+        if (showsNamed(kids[static_cast<int>(i)], name)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string sceneMissed(const Scene& scene, const Value& answer, const Value& tree) {
+    const std::string view = answer["view"].toString("none");
+    if (scene.visit && !answer["visit"].isTable()) return "no visit runs (the view is " + view + ")";
+    if (scene.view && view != scene.view) return std::string("the view is ") + view + ", not " + scene.view;
+    if (scene.shows && !showsNamed(tree, scene.shows)) return std::string("nothing named ") + scene.shows + " is shown (the view is " + view + ")";
     return {};
 }
 

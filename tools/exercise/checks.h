@@ -4,6 +4,7 @@
 // from the driver so a test can hand them a record that breaks each rule on purpose.
 
 #include <string>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -33,6 +34,27 @@ private:
 // before it: coins, charms, item counts and wear, each egg's status, stage and needs, the eggs
 // gone, the creatures and the tutorials' flags.
 std::string killFault(const platform::Value& shown, const platform::Value& saved);
+
+// A kill during a visit (`shown` names it: "visit", util::stepReport::line): the saved game itself
+// (`saved`, the record read back) holds nothing the visit showed of the visited player alone: none
+// of its eggs (records or the user's list), houses or creatures. What the player did there is
+// killFault's, as anywhere (`shown` holds the player's own then).
+std::string visitFault(const platform::Value& shown, const platform::Value& saved);
+
+// A scene the exerciser's jumps open (--jumps): by the developer gallery's page and row, or the
+// visit by the player's own road; reached when the game reports its view (and shows the part named).
+struct Scene {
+    const char* name;  // as the reports say it
+    const char* page;  // the gallery's page and row (none for the visit)
+    const char* row;
+    bool visit;          // a visit of another player's house: the game reports one ("visit")
+    const char* view;    // the view the game reports there
+    const char* shows;   // a part the scene shows, by name (none: the view alone)
+    const char* then;    // after the row: what the player taps next, by name (the graveyard's fountain; "dead egg": its basket)
+};
+extern const std::vector<Scene> kScenes;
+// Why the game (its last answer and the tree dump after the jump) is not in the scene; empty when it is.
+std::string sceneMissed(const Scene& scene, const platform::Value& answer, const platform::Value& tree);
 
 // The money one input step took (the wallet changes of its answers, as StepMoney gathers them)
 // and the game before it (its last answer): a paid step a kill may cut short. Nothing taken, no

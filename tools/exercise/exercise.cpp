@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -53,7 +56,8 @@ struct Options {
     int steps = 150;  // input steps of one run
     bool replay = false;
     exercise::ClockDrift clock;  // what the clock moves the needs by meanwhile (the popup check)
-    bool jumps = false;          // --jumps: the tour's scenes opened through the developer gallery
+    bool jumps = false;          // --jumps: the scenes random play seldom reaches, opened as the tour opens them
+    bool keep = false;           // --keep: a passing run's folder stays (its jumps' screenshots)
 };
 
 // After this many input steps on a screen that did not change, the stuck check probes it.
@@ -183,8 +187,8 @@ void readKnown(const std::string& file) {
 
 class Run {
 public:
-    Run(const Options& o, uint64_t seed, const exercise::SaveKind& save, const std::string& saveDir)
-        : o_(o), seed_(seed), save_(save), rng_(seed) {
+    Run(const Options& o, uint64_t seed, const exercise::SaveKind& save, const std::string& saveDir, bool online)
+        : o_(o), seed_(seed), save_(save), rng_(seed), online_(online) {
         dir_ = o.out + "/run-" + std::to_string(seed);
         data_ = dir_ + "/data";
         wall_ = 0;
@@ -216,7 +220,7 @@ public:
     }
     const std::string& dir() const { return dir_; }
     int step() const { return step_; }
-    int jumps() const { return jumps_; }  // the scenes opened through the gallery
+    const std::vector<std::string>& opened() const { return opened_; }  // the scenes its jumps opened, in order
 
 private:
     const Options& o_;
@@ -229,7 +233,11 @@ private:
     Value report_;  // the last answer's live record
     Screen screen_;
     double wall_;
-    int step_ = 0, still_ = 0, jumps_ = 0;
+    int step_ = 0, still_ = 0;
+    bool online_ = false;                // a world answers: the visit is among the scenes
+    std::vector<size_t> order_;          // the scenes' round (exercise::kScenes), drawn at the first jump
+    size_t nextScene_ = 0;               // the next of the round
+    std::vector<std::string> opened_;    // the scenes the jumps opened
     bool closed_ = false;  // the game closed itself (the back key at its root)
     std::set<std::string> reported_;  // the known faults met
     exercise::StepMoney stepMoney_;  // the wallet changes of the input step under way
@@ -344,34 +352,123 @@ private:
         send(tbl({{"wait", after}}));
     }
 
-    // The scenes random play seldom reaches from a save (the graveyard, the death card, the
-    // wardrobe's edit mode, the homeland panel), opened as the tour opens them: the developer
-    // gallery's page and row. The play goes on there. (A visit is the online save's own.)
+    // The scenes random play seldom reaches from a save, each opened as the tour opens it: the
+    // developer gallery's page and row (the graveyard, the death card, the wardrobe's edit mode, the
+    // homeland panel), or for the visit the player's own road against the run's online world (the
+    // street to the gate, the browser's random players, the first island): a visit of another
+    // player's house, told by the game's report ("visit"). The play goes on there. A jump that does
+    // not reach its scene fails the run.
     void jump() {
-        struct Row {
-            const char* page;
-            const char* row;
-        };
-        static const Row kRows[] = {{"Death >", "Graveyard (two lost eggs)"},
-                                    {"Death >", "Dead egg in the nursery"},
-                                    {"Stores >", "Wardrobe edit"},
-                                    {"Yards >", "Homeland panel"}};
-        const Row& r = kRows[pick(static_cast<int>(std::size(kRows)))];
-        log_.push_back(std::string("# to the scene of the row \"") + r.row + "\"");
-        ++jumps_;
-        send(tbl({{"key", "f9"}}));
-        send(tbl({{"wait", 800}}));
-        send(tbl({{"tap-text", r.page}}));
-        send(tbl({{"wait", 800}}));
-        send(tbl({{"tap-text", r.row}}));
-        send(tbl({{"wait", 3500}}));
+        if (order_.empty()) {
+            // Each scene the run can reach once, in an order drawn from the seed; the visit only
+            // where a world answers (one ticket a visit: once a run).
+            for (size_t i = 0; i < exercise::kScenes.size(); ++i)
+                if (online_ || !exercise::kScenes[i].visit) order_.push_back(i);
+            for (size_t i = order_.size(); i > 1; --i) std::swap(order_[i - 1], order_[static_cast<size_t>(pick(static_cast<int>(i)))]);
+        }
+        size_t at;
+        if (nextScene_ < order_.size()) {
+            at = order_[nextScene_++];
+        } else {
+            do at = static_cast<size_t>(pick(static_cast<int>(exercise::kScenes.size())));
+            while (exercise::kScenes[at].visit);
+        }
+        const exercise::Scene& scene = exercise::kScenes[at];
+        log_.push_back(std::string("# to the ") + scene.name);
+        if (scene.visit) {
+            send(tbl({{"touch", arr({900, 600})}, {"phase", "began"}}));
+            for (int i = 1; i <= 12; ++i) {
+                send(tbl({{"wait", 17}}));
+                send(tbl({{"touch", arr({std::round(900 - 800.0 * i / 12), 600})}, {"phase", "moved"}}));
+            }
+            send(tbl({{"touch", arr({100, 600})}, {"phase", "ended"}}));
+            send(tbl({{"wait", 1500}}));
+            tap(653, 313, 5000);
+            // The gate opens where the player left the online world: the hub's station (its train)
+            // leads on to the browser.
+            if (report_["view"].toString("") == "vNestaraCentral") {
+                look();
+                if (const auto b = shownBox("btn_nestaraonline")) tap((b->x0 + b->x1) / 2, (b->y0 + b->y1) / 2, 8000);
+            }
+            send(tbl({{"tap-name", "randombtn"}}));
+            send(tbl({{"wait", 800}}));
+            tap(480, 330, 7000);
+            // A while at the visited house: the clock brings back the ticket the visit took (the
+            // meter counts down the hour at most), a change of the player's own during the visit.
+            send(tbl({{"advance-clock", 3600}}));
+            send(tbl({{"wait", 1500}}));
+        } else {
+            send(tbl({{"key", "f9"}}));
+            send(tbl({{"wait", 800}}));
+            send(tbl({{"tap-text", scene.page}}));
+            send(tbl({{"wait", 800}}));
+            send(tbl({{"tap-text", scene.row}}));
+            send(tbl({{"wait", 3500}}));
+            if (scene.then) {
+                // The load's cover over a scene opened through it holds the touches a few seconds more.
+                send(tbl({{"wait", 3000}}));
+                send(tbl({{"tap-name", std::string(scene.then) == "dead egg" ? deadEggsBasket() : scene.then}}));
+                send(tbl({{"wait", 3500}}));
+            }
+        }
+        look();
+        // The scene as the jump reached it, beside a failure's record.
+        std::string file = scene.name;
+        std::replace(file.begin(), file.end(), ' ', '-');
+        send(tbl({{"screenshot", dir_ + "/jump-" + std::to_string(opened_.size() + 1) + "-" + file + ".png"}}));
+        std::string text;
+        platform::readFile(dir_ + "/tree.json", text);
+        if (const std::string f = exercise::sceneMissed(scene, report_, platform::jsonDecode(text)); !f.empty())
+            fail("the jump to the " + std::string(scene.name) + " did not reach it: " + f);
+        opened_.push_back(scene.name);
     }
 
-    // From the neighbourhood at rest past the first-run tutorial: F9 closes the popups and drops
-    // the queued ones, so a jump elsewhere cut the game's own flows short (a death card's offer,
-    // the tutorial's steps) and the gallery's samples met a scene waiting for what it dropped.
+    // The box of a part shown on the screen (the last dump), by its name; none when it is not shown.
+    std::optional<Target> shownBox(const std::string& name) {
+        std::string text;
+        if (!platform::readFile(dir_ + "/tree.json", text)) return std::nullopt;
+        std::optional<Target> found;
+        std::function<void(const Value&)> walk = [&](const Value& n) {
+            if (found || !n.isTable() || !n["isVisible"].toBool(true) || n["alpha"].toNumber(1) <= 0.01) return;
+            const Value b = n["bounds"];
+            if (n["name"].toString("") == name && b.isTable() && b.length() == 4 && b[3].toNumber() > 0 && b[1].toNumber() < 960 &&
+                b[4].toNumber() > 0 && b[2].toNumber() < 640)
+                found = Target{name, std::max(0.0, b[1].toNumber()), std::max(0.0, b[2].toNumber()), std::min(960.0, b[3].toNumber()),
+                               std::min(640.0, b[4].toNumber())};
+            const Value kids = n["children"];
+            for (size_t i = 1; kids.isTable() && i <= kids.length(); ++i) walk(kids[static_cast<int>(i)]);
+        };
+        walk(platform::jsonDecode(text));
+        return found;
+    }
+
+    // The nursery's basket of a dead egg, by its name there ("a basket: SLOT"), from the saved game
+    // (the gallery's row saves the egg it makes).
+    std::string deadEggsBasket() {
+        const Value saved = testsupport::readSave(data_);
+        std::string basket = "a basket: ?";
+        // The graveyard's dead eggs (the died list, by id or as records) are in no basket.
+        std::set<std::string> buried;
+        if (saved["died"].isTable())
+            saved["died"].table()->forEach([&](const Value& id, const Value& e) {
+                buried.insert(id.isString() ? id.str() : e["_id"].toString(""));
+                return true;
+            });
+        if (saved["eggs"].isTable())
+            saved["eggs"].table()->forEach([&](const Value& id, const Value& e) {
+                if (e["status"].toString("") != "dead" || buried.count(id.toString())) return true;
+                basket = "a basket: " + std::to_string(static_cast<int>(e["slot"].toNumber(1)));
+                return false;
+            });
+        return basket;
+    }
+
+    // From the neighbourhood at rest past the first-run tutorial, at home: F9 closes the popups and
+    // drops the queued ones, so a jump elsewhere cut the game's own flows short (a death card's
+    // offer, the tutorial's steps) and the gallery's samples met a scene waiting for what it dropped.
     bool jumpable() {
-        if (report_["view"].toString("") != "vNhood" || report_["tut"]["tutAll"].toString("") != "done") return false;
+        if (report_["view"].toString("") != "vNhood" || report_["tut"]["tutAll"].toString("") != "done" || report_["visit"].isTable())
+            return false;
         std::string text;
         double x = 0, y = 0;
         return platform::readFile(dir_ + "/tree.json", text) && !exercise::popupBodyTap(platform::jsonDecode(text), x, y);
@@ -387,10 +484,12 @@ private:
             endInput();
             return;
         }
-        // A run's first jump comes soon after the neighbourhood is reached at rest: the jumps are
-        // rare (a step in fifty there), and a 30-second budget of runs met none.
-        const bool firstJump = o_.jumps && jumps_ == 0 && jumpable() && pick(4) == 0;
-        const int r = firstJump ? 93 : pick(100);
+        // Until each scene has been opened once, a jump comes soon at the neighbourhood at rest (a
+        // step in four there): at a step in fifty, the CI run's new seeds met none, and a run
+        // reaches the neighbourhood at rest only so often.
+        const bool roundLeft = order_.empty() || nextScene_ < order_.size();
+        const bool soon = o_.jumps && roundLeft && jumpable() && pick(4) == 0;
+        const int r = soon ? 93 : pick(100);
         bool input = true;
         if (r < 50 && !screen_.targets.empty()) {
             tapTarget(screen_.targets[static_cast<size_t>(pick(static_cast<int>(screen_.targets.size())))], uniform(200, 1500));
@@ -454,6 +553,7 @@ private:
         endInput();
         if (closed_) reopen();
         else checkPopupBody();
+        checkVisitSaved();
         if (screen_.signature != before) still_ = 0;
         else if (input && ++still_ >= kStillSteps) probeStuck();
     }
@@ -552,20 +652,36 @@ private:
         if (const std::string f = exercise::paidHatchFault(shown, report_); !f.empty()) fail("at the start: " + f);
     }
 
-    // A kill as a phone's system ends an app: SIGKILL, no word to the game. The saved game must
-    // hold what the game showed (coins, charms, items, eggs with their needs, the eggs gone, the
-    // creatures, the tutorial's steps), and the game must start again on it and go on.
-    void killAndRestart() {
-        // The last step's frames have ended (its write handed over); a player takes longer to kill.
+    // The last step's frames have ended (its write handed over); a player takes longer to kill.
+    // A write handed over may still be on its way to the disk (fsync is slow on a busy machine);
+    // the check is that it was handed over, so this waits for the writer itself, as long as a
+    // loaded machine may take (minutes: only a writer that hangs reaches it).
+    void waitForTheWriter() {
         send(tbl({{"wait", 34}}));
-        // A write handed over may still be on its way to the disk (fsync is slow on a busy
-        // machine); the check is that it was handed over, so the kill waits for the writer itself,
-        // as long as a loaded machine may take (minutes: only a writer that hangs reaches it).
         const auto writerBound = Clock::now() + testsupport::kStallBound;
         while (report_["writing"].toBool(false) && Clock::now() < writerBound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             send(tbl({{"wait", 0}}));
         }
+    }
+
+    // During a visit the file is read back after every step, as a kill there would find it: the
+    // player's own as the game shows it (each frame's end writes it) and nothing of the visited
+    // player. A kill falls in a short visit seldom; what a visit writes is what it must get right.
+    void checkVisitSaved() {
+        if (closed_ || !report_["visit"].isTable()) return;
+        waitForTheWriter();
+        const Value saved = testsupport::readSave(data_);
+        std::string f = exercise::visitFault(report_, saved);
+        if (f.empty()) f = exercise::killFault(report_, saved.isTable() ? util::stepReport::summary(saved) : Value());
+        if (!f.empty()) fail("during a visit, its save read back as a kill there would find it: " + f);
+    }
+
+    // A kill as a phone's system ends an app: SIGKILL, no word to the game. The saved game must
+    // hold what the game showed (coins, charms, items, eggs with their needs, the eggs gone, the
+    // creatures, the tutorial's steps), and the game must start again on it and go on.
+    void killAndRestart() {
+        waitForTheWriter();
         const Value shown = report_;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         log_.push_back("(SIGKILL)");
@@ -576,6 +692,8 @@ private:
         if (shown.isTable() && shown["coins"].isNumber())
             if (const std::string f = exercise::killFault(shown, saved.isTable() ? util::stepReport::summary(saved) : Value()); !f.empty())
                 fail(f);
+        // Killed during a visit: nothing of the visited player in the file.
+        if (const std::string f = exercise::visitFault(shown, saved); !f.empty()) fail(f);
         // Opened again a little later.
         startGame(testsupport::localIso(wall_ + 5));
         toFirstScene(shown);
@@ -613,7 +731,7 @@ std::vector<KeptSeed> keptSeeds(const std::string& file) {
 int usage() {
     std::fprintf(stderr,
                  "usage: hw_exercise --exe HATCHWELL --out DIR --sources DIR [--seconds S] [--seed N] [--steps N] "
-                 "[--save NAME] [--replay] [--saves DIR] [--jumps]\n");
+                 "[--save NAME] [--replay] [--saves DIR] [--jumps] [--keep]\n");
     return 2;
 }
 
@@ -636,6 +754,7 @@ int main(int argc, char** argv) {
         else if (a[i] == "--replay") o.replay = true;
         else if (a[i] == "--saves") o.savesFrom = next();
         else if (a[i] == "--jumps") o.jumps = true;
+        else if (a[i] == "--keep") o.keep = true;
         else return usage();
     }
     if (o.exe.empty() || o.out.empty() || o.sources.empty()) return usage();
@@ -696,7 +815,9 @@ int main(int argc, char** argv) {
     // The time is the new seeds': it starts once the kept ones have run.
     std::optional<Clock::time_point> until;
     uint64_t nextSeed = o.seed;
-    int runs = 0;
+    int runs = 0, jumpRuns = 0;
+    bool onlineJumps = false;           // a run with jumps played against an online world
+    std::map<std::string, int> opened;  // the scenes the jumps opened, how often
     for (size_t k = 0;; ++k) {
         uint64_t seed;
         const exercise::SaveKind* kept = nullptr;
@@ -735,7 +856,7 @@ int main(int argc, char** argv) {
         } else {
             unsetenv("HW_ONLINE_ADDRESS");
         }
-        Run run(ro, seed, save, saves + "/" + save.name);
+        Run run(ro, seed, save, saves + "/" + save.name, world != nullptr);
         const std::string failure = run.play();
         if (world) world->stop();
         ++runs;
@@ -747,12 +868,38 @@ int main(int argc, char** argv) {
                          static_cast<unsigned long long>(seed), save.name, ro.steps, saves.c_str(), ro.jumps ? " --jumps" : "");
             return 1;
         }
-        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %d jumps, %.0f s, passed\n",
-                     static_cast<unsigned long long>(seed), save.name, ro.steps, run.jumps(), took);
-        fs::remove_all(run.dir());
+        std::string jumped;
+        for (const auto& scene : run.opened()) {
+            jumped += (jumped.empty() ? "" : ", ") + scene;
+            ++opened[scene];
+        }
+        if (ro.jumps) {
+            ++jumpRuns;
+            if (world) onlineJumps = true;
+        }
+        std::fprintf(stderr, "hw_exercise: seed %llu on \"%s\": %d steps, %s, %.0f s, passed\n", static_cast<unsigned long long>(seed),
+                     save.name, ro.steps,
+                     !ro.jumps ? "no jumps" : run.opened().empty() ? "no jump made" : ("jumps to the " + jumped).c_str(), took);
+        if (!o.keep) fs::remove_all(run.dir());
     }
     std::fprintf(stderr, "hw_exercise: %d runs passed\n", runs);
+    // The scenes the call's jumps opened: each of them, or the call fails and says which it never
+    // reached (the visit needs a run on the online save, the only one a world answers).
+    if (jumpRuns > 0) {
+        std::string tally, never;
+        for (const auto& scene : exercise::kScenes) {
+            const int n = opened.count(scene.name) ? opened[scene.name] : 0;
+            tally += std::string(tally.empty() ? "" : ", ") + scene.name + " " + std::to_string(n);
+            if (n == 0 && (!scene.visit || onlineJumps)) never += std::string(never.empty() ? "" : ", ") + scene.name;
+        }
+        std::fprintf(stderr, "hw_exercise: the jumps opened: %s%s\n", tally.c_str(),
+                     onlineJumps ? "" : " (no run with jumps on the online save: no visit tried)");
+        if (!never.empty() && !o.replay) {
+            std::fprintf(stderr, "hw_exercise: FAILED: the jumps of %d runs never opened the %s\n", jumpRuns, never.c_str());
+            return 1;
+        }
+    }
     std::error_code gone;
-    fs::remove_all(o.out, gone);
+    if (!o.keep) fs::remove_all(o.out, gone);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "game/services/stepReport.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "framework/qvl1100/qvSaveWriter.h"
@@ -40,6 +42,57 @@ std::string changedAt() {
 Value at(const Value& entry, int n) {
     Value v = entry[n];
     return v.isNil() ? entry[std::to_string(n).c_str()] : v;
+}
+
+// During a visit the user record's lists show the visited player and the player's own wait in
+// APP.session.home (the very tables): the record with those put back, left as it is (a copy of its
+// top and of the user's fields), so the report is the player's own, as every save writes it.
+Value homeRecord(const Value& rec, const Value& home) {
+    auto copy = [](const Value& t) {
+        Value out = tbl({});
+        if (t.isTable())
+            t.table()->forEach([&](const Value& k, const Value& v) {
+                out.set(k, v);
+                return true;
+            });
+        return out;
+    };
+    Value out = copy(rec), user = copy(rec["user"]);
+    for (auto [field, key] : {std::pair{"baskets", "baskets"}, {"goldenBaskets", "goldenBaskets"}, {"houses", "housenames"},
+                              {"eggs", "eggnames"}, {"backyard", "backyard"}, {"houseType", "houseType"}})
+        user.set(field, home[key]);
+    out.set("user", user);
+    return out;
+}
+
+std::set<std::string> entries(const Value& list) {
+    std::set<std::string> out;
+    for (size_t i = 1; list.isTable() && i <= list.length(); ++i) out.insert(list[static_cast<int>(i)].toString(""));
+    return out;
+}
+
+// What the visit shows that is not the player's own (a shared egg is both players'): the visited
+// player's eggs, houses and creatures (by the egg each hatched from), none of which a save may hold.
+Value visitShown(const Value& session, const Value& own) {
+    const Value visiting = session["visiting"], home = session["home"];
+    const auto ownEggs = entries(home["eggnames"]), ownHouses = entries(home["housenames"]);
+    Value eggs = arr({}), houses = arr({}), creatures = tbl({});
+    for (const auto& id : entries(visiting["eggnames"]))
+        if (!ownEggs.count(id) && !own["eggs"][id.c_str()].isTable()) eggs.table()->append(id);
+    for (const auto& id : entries(visiting["housenames"]))
+        if (!ownHouses.count(id)) houses.table()->append(id);
+    const Value yards = visiting["backyard"];
+    if (yards.isTable())
+        yards.table()->forEach([&](const Value&, const Value& yard) {
+            if (yard["critters"].isTable())
+                yard["critters"].table()->forEach([&](const Value&, const Value& c) {
+                    const std::string egg = c["egg_id"].toString("?");
+                    if (c.isTable() && !own["creatures"][egg.c_str()].isString()) creatures.set(egg, c["id"].toString("?"));
+                    return true;
+                });
+            return true;
+        });
+    return tbl({{"player", session["visitUN"].toString("?")}, {"eggs", eggs}, {"houses", houses}, {"creatures", creatures}});
 }
 
 Value list(const std::vector<Change>& v) {
@@ -130,12 +183,24 @@ Value summary(const Value& rec) {
             return true;
         });
     out.set("tut", tut);
+    // The online world's visit tickets: bought or spent on a visit, they must outlive a kill too.
+    if (const Value t = user["nestara"]["tickets"]; t.isNumber()) out.set("tickets", t);
+    return out;
+}
+
+Value game(const data::eggmanager& m) {
+    if (!m.isOpen()) return tbl({});
+    const Value home = m.appsession["home"];
+    if (!m.isVisiting() || !home.isTable()) return summary(m.session());
+    Value out = summary(homeRecord(m.session(), home));
+    // A visit runs: what it shows of the visited player, apart from the player's own.
+    out.set("visit", visitShown(m.appsession, out));
     return out;
 }
 
 std::string line() {
     auto app = game::context();
-    Value out = app && app->manager && app->manager->isOpen() ? summary(app->manager->session()) : tbl({});
+    Value out = app && app->manager ? game(*app->manager) : tbl({});
     out.set("moved", tbl({{"coins", list(coinsMoved)}, {"charms", list(charmsMoved)}}));
     coinsMoved.clear();
     charmsMoved.clear();

@@ -10,6 +10,7 @@
 #include "checks.h"
 #include "game/data/manager/manager_fixture.h"
 #include "game/services/stepReport.h"
+#include "platform/core/engine.h"
 #include "platform/value/json.h"
 
 namespace {
@@ -101,6 +102,60 @@ TEST_F(ExerciserMoney, AKillThatLosesWhatTheGameShowedIsCaught) {
     const std::string f = exercise::killFault(util::stepReport::summary(record()), util::stepReport::summary(readBack()));
     EXPECT_EQ(f.rfind("after a kill the save differs from what the game showed", 0), 0u) << f;
     EXPECT_NE(f.find("fdgrapes"), std::string::npos) << f;
+}
+
+// Another player's house as the online world answers a visit: two eggs, a house, a creature.
+constexpr const char* kVisited = R"({"CV": 5, "UN": "Rowan", "EID": "E77", "AI": 4, "H": 12, "B2H": 3,
+  "sharedData": {"_id": "OTHER", "activeHouse": 3,
+    "houses": {"Ab3x_": {"_id": "Ab3x_", "housetype": 1}},
+    "eggs": [{"_id": "Eg1__", "name": "Pipsqueak", "slot": 2, "eggtype": 1}, {"_id": "Eg2__", "name": "Moss", "slot": 4, "eggtype": 1}],
+    "backyard": [{"template": 1, "critters": [{"type": 1, "perst": 1, "slot": 1}]}]}})";
+
+// A kill during a visit: the game shows the visited player's eggs, houses and creature, and the
+// player buys a ticket there. The live record is the player's own (a visited creature shown is the
+// visit's), so the kill is judged as anywhere: the file must hold the ticket and the charms paid,
+// and nothing of the visited player. Each way the save may break that is planted here in turn.
+struct ExerciserVisit : ExerciserMoney {
+    // The live record as the streamed run answers with it, of this fixture's manager.
+    Value answer() { return util::stepReport::game(*m); }
+};
+
+TEST_F(ExerciserVisit, AKillDuringAVisitIsJudgedByThePlayersOwnAndTheFileHoldsNothingOfTheVisit) {
+    m->saveAll();
+    const Value home = answer();
+    m->enterVisitMode(platform::jsonDecode(kVisited));
+    ASSERT_TRUE(m->isVisiting());
+    ASSERT_TRUE(record()["user"]["backyard"][1]["critters"][1].isTable()) << "the record shows the visited yard";
+    user->adjustCharms(tbl({{"charms", -5}}));
+    user->giveTickets(1);
+    const Value shown = answer();
+    ASSERT_TRUE(shown["visit"].isTable()) << "the report says a visit runs";
+    EXPECT_EQ(shown["visit"]["player"].toString(""), "Rowan");
+    EXPECT_EQ(platform::jsonEncode(shown["visit"]["eggs"]), R"(["Eg1__","Eg2__"])");
+    // The visited yard's creatures stand by their number there: the first is "1".
+    ASSERT_TRUE(shown["visit"]["creatures"]["1"].isString()) << platform::jsonEncode(shown["visit"]);
+    EXPECT_TRUE(shown["creatures"]["1"].isNil()) << "the visited creature is not the player's";
+    EXPECT_EQ(platform::jsonEncode(shown["creatures"]), platform::jsonEncode(home["creatures"]));
+    EXPECT_EQ(shown["tickets"].toNumber(-1), home["tickets"].toNumber(-1) + 1);
+    auto judged = [&] {
+        const Value saved = readBack();
+        const std::string f = exercise::visitFault(shown, saved);
+        return f.empty() ? exercise::killFault(shown, util::stepReport::summary(saved)) : f;
+    };
+    // Planted: the visit's changes left in memory, as when the frame's end wrote nothing during a visit.
+    std::string f = judged();
+    EXPECT_EQ(f.rfind("after a kill the save differs from what the game showed", 0), 0u) << f;
+    EXPECT_NE(f.find("\"tickets\":" + std::to_string(static_cast<int>(home["tickets"].toNumber()))), std::string::npos) << f;
+    // The game's own frame end: the player's own changes, the visit left out.
+    platform::engine().stepFrame();
+    EXPECT_EQ(judged(), "");
+    // Planted: the record written as the visit shows it (no swap to the player's own around the write).
+    m->saveLocalSession();
+    f = judged();
+    EXPECT_EQ(f.rfind("after a kill during a visit of Rowan the save holds the visited player's egg Eg1__", 0), 0u) << f;
+    // The visit over, nothing is the visit's.
+    m->leaveVisitMode();
+    EXPECT_TRUE(answer()["visit"].isNil());
 }
 
 // A record as `base` with `patch` laid over it, key by key ("drop" takes a key away).

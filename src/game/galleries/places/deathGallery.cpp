@@ -1,5 +1,8 @@
 #include "game/galleries/places/deathGallery.h"
 
+#include <set>
+#include <string>
+
 #include "game/context.h"
 #include "game/data/eggs/eggmanager.h"
 #include "game/data/models/modelEgg.h"
@@ -33,6 +36,12 @@ std::shared_ptr<data::models::modelEgg> makeDeadEgg(const std::string& name) {
     endTutorials(user);
     for (double b : {1.0, 2.0}) user->unlockBasket(b);
     auto open = death::openBaskets(user->getEggs(), user->data["baskets"]);
+    // A house whose baskets are all held gets one more (the nursery's six at most), so the rows
+    // open on any player's house (the exerciser jumps to them from every save).
+    for (double b = 3; open.empty() && b <= 6; ++b) {
+        user->unlockBasket(b);
+        open = death::openBaskets(user->getEggs(), user->data["baskets"]);
+    }
     if (open.empty()) return nullptr;
     std::shared_ptr<data::models::modelEgg> made;
     app->manager->createEgg(tbl({{"houseid", house->_id}, {"basketid", open.front()}, {"name", name}, {"eggtype", "normal"}}),
@@ -58,11 +67,25 @@ void fillGraveyard() {
 void addGalleryRows() {
     vDevGallery::addRow(kPage, "Dead egg in the nursery", [] {
         auto user = data::models::sessionUser();
-        bool have = false;
+        auto app = game::context();
+        // A dead egg still in its basket: the graveyard's (gone to the died list) are not the nursery's.
+        const Value died = app && app->manager ? app->manager->session()["died"] : Value();
+        std::set<std::string> buried;
+        if (died.isTable())
+            died.table()->forEach([&](const Value& id, const Value& e) {
+                buried.insert(id.isString() ? id.str() : e["_id"].toString(""));
+                return true;
+            });
+        std::shared_ptr<data::models::modelEgg> dead;
         if (user)
-            for (const auto& e : user->getEggs()) have = have || e->isDead();
-        if (!have) makeDeadEgg("Pudding");
-        if (auto app = game::context()) app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
+            for (const auto& e : user->getEggs())
+                if (!dead && e->isDead() && !buried.count(e->_id)) dead = e;
+        if (!dead) dead = makeDeadEgg("Pudding");
+        // A dead egg past the first two baskets (a full house's) stands on the ring's back half,
+        // hidden: the nursery opens turned to it. The first two stand side by side in front.
+        if (auto house = data::models::sessionHouse(); house && dead && dead->data["slot"].toNumber(1) > 2)
+            house->lastbasket = dead->data["slot"];
+        if (app) app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
     });
     vDevGallery::addRow(kPage, "Graveyard (two lost eggs)", [] {
         fillGraveyard();

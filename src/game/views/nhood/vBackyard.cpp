@@ -293,6 +293,7 @@ void vBackyard::buildTile(int tileIndex, const data::backyardTemplates::YardTemp
                  return {};
              })},
         }));
+        if (fountain) fountain->name = "fountain";
         fence->toFront();
         if (!on && !visiting && fountain) {
             // A dry fountain explains itself: an info bubble that closes by itself, on a tap on it

@@ -131,6 +131,7 @@ void vNestaraCentral::init(const Value& options) {
         auto pic = framePicture(islandGroup, sheet, frame);
         pic->setPosition(row["x"].toNumber(0), row["y"].toNumber(0));
         const std::string summer = row["frame"].toString("");
+        pic->name = summer;  // a building is found by its summer frame (the scripts, the exerciser)
         bool shown = !row["hidden"].truthy();
         if (summer == "btn_projectorscreen_enabled") shown = videos;
         if (summer == "btn_projectorscreen_disabled") shown = !videos;

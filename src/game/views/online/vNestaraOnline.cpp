@@ -290,6 +290,7 @@ void vNestaraOnline::init(const Value& options) {
                                                    return true;
                                                })}}));
         if (b) {
+            b->name = d.id;
             bw = b->contentWidth();
             bh = b->contentHeight();
         }
