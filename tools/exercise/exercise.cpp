@@ -376,22 +376,34 @@ private:
         const exercise::Scene& scene = exercise::kScenes[at];
         log_.push_back(std::string("# to the ") + scene.name);
         if (scene.visit) {
-            send(tbl({{"touch", arr({900, 600})}, {"phase", "began"}}));
-            for (int i = 1; i <= 12; ++i) {
-                send(tbl({{"wait", 17}}));
-                send(tbl({{"touch", arr({std::round(900 - 800.0 * i / 12), 600})}, {"phase", "moved"}}));
+            // A popup the game opens on its own meanwhile (a wizard's visit) is answered by the
+            // back key first, as a player does, at each stop of the road.
+            // The street swiped towards the gate (twice at most) until the gate is on the screen.
+            std::optional<Target> gate;
+            for (int swipe = 0; swipe < 2 && !gate; ++swipe) {
+                clearPopups();
+                send(tbl({{"touch", arr({900, 600})}, {"phase", "began"}}));
+                for (int i = 1; i <= 12; ++i) {
+                    send(tbl({{"wait", 17}}));
+                    send(tbl({{"touch", arr({std::round(900 - 800.0 * i / 12), 600})}, {"phase", "moved"}}));
+                }
+                send(tbl({{"touch", arr({100, 600})}, {"phase", "ended"}}));
+                send(tbl({{"wait", 1500}}));
+                clearPopups();
+                gate = shownBox("nestaraGate");
             }
-            send(tbl({{"touch", arr({100, 600})}, {"phase", "ended"}}));
-            send(tbl({{"wait", 1500}}));
-            tap(653, 313, 5000);
+            if (gate) tap((gate->x0 + gate->x1) / 2, (gate->y0 + gate->y1) / 2, 5000);
+            clearPopups();
             // The gate opens where the player left the online world: the hub's station (its train)
             // leads on to the browser.
             if (report_["view"].toString("") == "vNestaraCentral") {
                 look();
                 if (const auto b = shownBox("btn_nestaraonline")) tap((b->x0 + b->x1) / 2, (b->y0 + b->y1) / 2, 8000);
             }
+            clearPopups();
             send(tbl({{"tap-name", "randombtn"}}));
             send(tbl({{"wait", 800}}));
+            clearPopups();
             tap(480, 330, 7000);
             // A while at the visited house: the clock brings back the ticket the visit took (the
             // meter counts down the hour at most), a change of the player's own during the visit.
@@ -421,6 +433,18 @@ private:
         if (const std::string f = exercise::sceneMissed(scene, report_, platform::jsonDecode(text)); !f.empty())
             fail("the jump to the " + std::string(scene.name) + " did not reach it: " + f);
         opened_.push_back(scene.name);
+    }
+
+    // The back key on each popup open now (three at most), as a player answers one in the way.
+    void clearPopups() {
+        look();
+        std::string text;
+        double x = 0, y = 0;
+        for (int i = 0; i < 3 && platform::readFile(dir_ + "/tree.json", text) && exercise::popupBodyTap(platform::jsonDecode(text), x, y);
+             ++i) {
+            back(1000);
+            look();
+        }
     }
 
     // The box of a part shown on the screen (the last dump), by its name; none when it is not shown.
