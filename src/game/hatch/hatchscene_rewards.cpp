@@ -1,6 +1,7 @@
 // The hatch scene's presentation of what the hatch earned: titles, badge, banner, bonus rows and
 // their coin flights, the coin shower, unlocks, ray bursts and the continue button. The coins
 // counted here are presentation only; the hatch dialog pays in finishHatch.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Lumarind/lmLog.h"
@@ -60,6 +61,10 @@ Value titleOptions(const platform::GroupPtr& parent, const std::string& text, co
                 {"colortime", tw(k("UnrevealTime").c_str())}});
 }
 
+// The room the share button's tooltip takes at the screen's top right (the titles keep as much clear
+// on either side).
+constexpr double kShareTipRoom = 250;
+
 bool isDevelopment() {
     auto app = qvl1100::APP();
     return app && app->env >= qvl1100::qvApplicationBase::ENV_DEV;
@@ -82,10 +87,14 @@ void hatchscene::loadComponents() {
     std::string critterId = critter ? critter->def["id"].toString("") : "";
     CongratText = comps::SparkleText::create(titleOptions(ui, L("hatchCongrats"), "CongratText", tw("CongratTextPositionX"),
                                                   tw("CongratTextPositionY")));
-    // The creature's title carries its personality's word in every language: it stands alone.
-    YouHatchedText = comps::SparkleText::create(titleOptions(
-        ui, util::formatv(L("hatch_creature"), L("critTitle_" + critterId)), "YouHatchedText",
-        tw("YouHatchedTextPositionX"), tw("YouHatchedTextPositionY")));
+    // The creature's title carries its personality's word in every language: it stands alone,
+    // clear of the share button's tooltip at the top right (a longer language's line is drawn
+    // smaller).
+    const double hatchedX = tw("YouHatchedTextPositionX");
+    Value hatched = titleOptions(ui, util::formatv(L("hatch_creature"), L("critTitle_" + critterId)), "YouHatchedText", hatchedX,
+                                 tw("YouHatchedTextPositionY"));
+    hatched.set("maxwidth", 2 * std::min(hatchedX - as.screen.left, as.screen.right - hatchedX) - 2 * kShareTipRoom);
+    YouHatchedText = comps::SparkleText::create(hatched);
     RevealBadge = comps::BadgeReveal::create(tbl({{"parent", objectValue(ui)},
                                                   {"x", tw("GradeBadgePositionX")},
                                                   {"y", tw("GradeBadgePositionY")},

@@ -337,6 +337,10 @@ bool iteminfo::build() {
         });
     if (auto qo = part("decrementOverlay")) qo->setAlpha(0.75);
     if (auto qo = part("incrementOverlay")) qo->setAlpha(0.75);
+    // A language's longer days ("1 giorno rimasto") keep inside their box.
+    if (auto r = part("restock"))
+        if (auto box = popups::child(*r, "box"), label = popups::child(*r, "label"); box && label)
+            kit::fitToWidth(*label, box->contentWidth() - 16);
 
     _itemQuantity = -1;
     const bool unavailable = params["notAvailableYet"].truthy() || params["availabilityExpired"].truthy();

@@ -42,6 +42,8 @@ const Accepted kAccepted[] = {
     {"returning-days-10-homeland", "overlap", "group / housec", "the disabled add button under the wallet"},
     // The adoption line-up turns sideways under the edge of the shop's panel.
     {"", "overlap", "qvCoverFlow / art/menus/inventory/bx_shelf_landscape", "the line-up under the panel's edge"},
+    // The rays turning behind a new best score are a decoration, not the score's frame.
+    {"-results", "text-past-rim", "/ newBestSpinner", "the new-best rays behind the score"},
     // The old price of a sale is struck through on purpose.
     {"", "text-covered", "/ crossout", "the sale's strike-through"},
     // The neighbourhood's new-mail bubble bobs on its mailbox; a tap on either opens the mailbox.
@@ -231,7 +233,7 @@ TEST_P(JourneyLint, EveryScreenPassesTheScreenChecks) {
         EXPECT_TRUE(why.empty()) << why;
         std::set<std::string> lines;
         for (const auto& f : faultsOf) {
-            if (hwtour::layoutKind(f.kind) || hwtour::acceptedBy(kAccepted, language, screen, f)) continue;
+            if (hwtour::acceptedBy(kAccepted, language, screen, f)) continue;
             const Finding* known = nullptr;
             for (const auto* list : {&kBeingMended, &kJourneyOpen})
                 for (const Finding& k : *list)

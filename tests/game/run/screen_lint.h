@@ -21,21 +21,6 @@ namespace hwtour {
 // The game's languages: every screen is checked in each.
 inline const char* const kLanguages[] = {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"};
 
-// The kinds of how a text lies among the controls and frames drawn with it (text-under-control,
-// text-twice, text-past-rim) are judged by the tour in the languages its screens were looked at
-// and mended in for them; the other languages' and the journeys' screens are still to be gone
-// through for these kinds.
-inline const char* const kLayoutLanguages[] = {"en", "de", "ja"};
-inline bool layoutKind(const std::string& kind) {
-    return kind == "text-under-control" || kind == "text-twice" || kind == "text-past-rim";
-}
-inline bool judged(const std::string& language, const std::string& kind) {
-    if (!layoutKind(kind)) return true;
-    for (const char* l : kLayoutLanguages)
-        if (language == l) return true;
-    return false;
-}
-
 // A fault accepted on purpose, with its reason. screen and what are matched as substrings
 // ("" matches all); a what of "$L:KEY" is that key's text in the run's language.
 struct Accepted {

@@ -283,7 +283,7 @@ protected:
         for (auto& f : hwtour::frontFaults(tree)) found.push_back(std::move(f));
         for (const auto& f : found) {
             const std::string line = screen + ": " + f.kind + ": " + f.what + " [" + f.detail + "]";
-            if (hwtour::judged(language, f.kind) && !accepted(language, screen, f) && seen.insert(line).second) fault(line);
+            if (!accepted(language, screen, f) && seen.insert(line).second) fault(line);
         }
         for (const char* ext : {".png", ".json"}) keep(screen + ext);
         return true;

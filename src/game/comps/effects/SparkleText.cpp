@@ -10,6 +10,7 @@
 #include "game/comps/effects/EffectTimeline.h"
 #include "game/data/tuning/TweakHatchSequence.h"
 #include "game/fx/particles.h"
+#include "game/widgets/popups/toolkit.h"
 #include "game/comps/effects/scriptplayer.h"
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
@@ -159,6 +160,8 @@ std::shared_ptr<SparkleText> SparkleText::create(const Value& options) {
     to.fontSize = options["size"].toNumber(64);
     to.align = "center";
     s->text = platform::display::newText(s->group, to);
+    // A line longer than the room it is given (a language's longer words) is drawn smaller.
+    if (const double room = options["maxwidth"].toNumber(0); room > 0 && s->text) popups::kit::fitToWidth(*s->text, room);
     s->setTextColor(s->unreveal_);
     s->direction = getSwipeDirection(options["type"].toString(""));
     if (!s->direction) {
