@@ -162,6 +162,8 @@ public:
     };
     virtual platform::GroupPtr walletGroup() const { return nullptr; }
     virtual ShareSheet* shareSheet() const { return nullptr; }
+    // Puts the share sheet under the wallet's panels at once: a capture shows it before any slide.
+    virtual void placeShareSheetNow() {}
 
     // Analytics: sends the event key's name with the record (plain values only) through the
     // native library once analytics started; an unknown key is logged and dropped.

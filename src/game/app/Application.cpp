@@ -512,6 +512,10 @@ void Application::hideTrain(std::function<void()> done) { comps::trainLoad::stop
 platform::GroupPtr Application::walletGroup() const { return coind ? coind->group() : nullptr; }
 Context::ShareSheet* Application::shareSheet() const { return sharesheet.get(); }
 
+void Application::placeShareSheetNow() {
+    if (coind) coind->placeShareSheetNow();
+}
+
 void Application::onSpecialEvent(const Value& event) {
     Log::debug("APP: Received SPECIAL EVENT");
     if (event["detectedFileVersion"] == Value(140)) Version140Award = true;

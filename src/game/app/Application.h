@@ -66,6 +66,7 @@ public:
     void hideTrain(std::function<void()> done = nullptr) override;
     platform::GroupPtr walletGroup() const override;
     ShareSheet* shareSheet() const override;
+    void placeShareSheetNow() override;
     // A switch that entered no view leaves the player where they were: the loading overlay goes.
     void enteredNothing();
     // Refreshes the screen metrics.

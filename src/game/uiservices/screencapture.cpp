@@ -4,7 +4,6 @@
 
 #include "framework/Lumarind/lmLog.h"
 #include "framework/qvl1000/utils/qvAppSize.h"
-#include "game/comps/hud/coinDisplay.h"
 #include "game/context.h"
 #include "game/addons/addonFonts.h"
 #include "game/data/eggs/eggmanager.h"
@@ -382,7 +381,7 @@ platform::ImageObjectPtr captureScreen(const CaptureOptions& options) {
     if (auto* sheet = app ? app->shareSheet() : nullptr; sheet && sheet->sheetGroup()) {
         platform::display::stage()->insert(sheet->sheetGroup());
         sheet->position();
-        if (app->coind) app->coind->placeShareSheetNow();
+        app->placeShareSheetNow();
         sheet->show(tbl({{"id", "screencapture"},
                                    {"screencap", Value(std::static_pointer_cast<platform::Object>(previous))}}));
     }
