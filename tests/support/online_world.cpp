@@ -143,17 +143,18 @@ bool World::start(int port) {
     return true;
 }
 
-void World::setSilent(bool on) {
+void World::setSilent(bool on, bool probesToo) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         silent_ = on;
+        silentProbes_ = probesToo;
     }
     silentCv_.notify_all();
 }
 
 bool World::heldSilently(const std::string& request) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!silent_) return false;
+    if (!silent_ || (request == "probe" && !silentProbes_)) return false;
     state_["requests"].push_back(request);
     silentCv_.wait(lock, [this] { return !silent_; });
     return true;

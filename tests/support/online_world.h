@@ -49,9 +49,10 @@ public:
     // Stops the clock at these seconds until the next setClock or holdClock, so a test's
     // timings do not drift on a busy machine.
     void holdClock(double seconds);
-    // A world that takes every connection and never answers (a request or a probe) until it is
-    // set back or stopped; what comes meanwhile is kept in the requests as ever.
-    void setSilent(bool on);
+    // A world that takes every connection and never answers (a request, and a probe unless
+    // `probesToo` is false: its address answers, its requests do not) until it is set back or
+    // stopped; what comes meanwhile is kept in the requests as ever.
+    void setSilent(bool on, bool probesToo = true);
     // Whether the seeds loaded (false: a missing or broken world.json; every answer is -1).
     bool seeded() const { return seeded_; }
 
@@ -67,6 +68,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable silentCv_;
     bool silent_ = false;
+    bool silentProbes_ = true;
     json state_;
     bool seeded_ = false;
     double clockOffset_ = 0;

@@ -109,6 +109,7 @@ platform::Value addonNestara::checkedAnswer(const platform::Value& result) {
     Value out = nr::resultRecord(request, static_cast<int>(code.toNumber()));
     for (const char* extra : {"retrycount", "cancontinue", "resultavail", "haveLock", "lockData"})
         if (!result[extra].isNil()) out.set(extra, result[extra]);
+    if (result["noAnswer"] == Value(true)) out.set("noAnswer", true);  // the checks' own time-out
     const Value data = result["resultdata"];
     if (data.isNil()) return out;
     if (!data.isTable()) {

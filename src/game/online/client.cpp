@@ -174,6 +174,7 @@ void socialActionSetupNextPoll(const Value& progress) {
     if (retry > limit) {
         Log::warn("Nestara: {} unanswered after {} checks", progress["request"].toString(), retry);
         unanswered() = true;
+        next.set("noAnswer", true);
     }
     if (pollTimer()) platform::engine().timers.cancel(pollTimer());
     pollTimer() = platform::engine().timers.performWithDelay(1000, [next](const Value&) {
@@ -231,12 +232,7 @@ void sendWhenFree(std::function<void(ResultFn)> sendIt, ResultFn done, std::func
         }
         r->retry = nullptr;
         r->sent = true;
-        sendIt([answer](const Value& res) {
-            Value rec = res;
-            if (rec.isTable() && rec["resultcode"].toNumber(0) == nr::kResultUnavailableMaintenance && unanswered())
-                rec.set("noAnswer", true);
-            answer(rec);
-        });
+        sendIt(answer);
     };
     auto first = road->attempt;
     (*first)();
@@ -413,14 +409,17 @@ void forcedDownload(ResultFn done) {
 
 }  // namespace
 
-void openNestaraResultDialog(int code, ResultFn done, std::function<bool()> wanted) {
+namespace {
+// Whether nobody answered is taken with the code: a request sent in the 50 ms before the dialog
+// opens must not turn "isn't answering" into "resting".
+void resultDialog(int code, bool noAnswer, ResultFn done, std::function<bool()> wanted) {
     (void)dialogTexts();
     closeRegistrationDialog();
-    platform::engine().timers.performWithDelay(50, [code, done, wanted](const Value&) {
+    platform::engine().timers.performWithDelay(50, [code, noAnswer, done, wanted](const Value&) {
         if (wanted && !wanted()) return;
         const auto& t = dialogTexts();
         // The checks' time-out is nobody's maintenance: the world took the request and said nothing.
-        if (code == nr::kResultUnavailableMaintenance && unanswered()) {
+        if (code == nr::kResultUnavailableMaintenance && noAnswer) {
             okPopup(L("nestaraNoAnswerDialogTitle"), L("nestaraNoAnswerDialogBody"), "", [done] {
                 if (done) done(tbl({{"isContentUpToDate", false}}));
             });
@@ -434,9 +433,19 @@ void openNestaraResultDialog(int code, ResultFn done, std::function<bool()> want
         }
         if (code == nr::kResultContentUpdateRequired) {
             if (forcedDownloads() == 0) forcedDownload(done);
-            else openNestaraResultDialog(nr::kResultIncompatibleVersion, done);
+            else resultDialog(nr::kResultIncompatibleVersion, false, done, nullptr);
         }
     });
+}
+}  // namespace
+
+void openNestaraResultDialog(int code, ResultFn done, std::function<bool()> wanted) {
+    resultDialog(code, unanswered(), std::move(done), std::move(wanted));
+}
+
+void openNestaraAnswerDialog(const Value& answer, ResultFn done, std::function<bool()> wanted) {
+    resultDialog(static_cast<int>(answer["resultcode"].toNumber(nr::kResultInvalidInitialization)), answer["noAnswer"].truthy(),
+                 std::move(done), std::move(wanted));
 }
 
 }  // namespace online

@@ -62,7 +62,11 @@ int socialActionSetUsingStagingServer(bool on);
 // change of language keeps them); -10 offers the forced download (or, within 900 s of a finished
 // one, the incompatible-version dialog); any other code opens nothing and never calls done. The
 // dialog opens 50 ms later; a `wanted` that answers false then (its scene has gone) opens nothing.
+// A -6 says nobody answered when the request last sent ended by its checks' time-out, as known now.
 void openNestaraResultDialog(int code, ResultFn done = nullptr, std::function<bool()> wanted = nullptr);
+// The same for an answer record: its resultcode, and its own `noAnswer` (a request sent since
+// changes nothing of what it says).
+void openNestaraAnswerDialog(const platform::Value& answer, ResultFn done = nullptr, std::function<bool()> wanted = nullptr);
 // A download offer's text (a key with a "%s" for the size): the size in whole megabytes when the
 // content downloader knows it, else the text without its "(%s)".
 std::string downloadOfferBody(const std::string& key);

@@ -77,12 +77,14 @@ std::shared_ptr<platform::Object> openCode(const char* kind, const Value& args) 
     return util::namedPopups::open(std::string("codeEntry.") + kind, args).object();
 }
 
-void resultDialog(double code, std::function<void()> then = nullptr) {
+// The dialog of an answer: whether nobody answered goes with it.
+void resultDialog(const Value& answer, std::function<void()> then = nullptr) {
     hideLoad();
-    online::openNestaraResultDialog(code, [then](const Value&) {
+    online::openNestaraAnswerDialog(answer, [then](const Value&) {
         if (then) then();
     });
 }
+void resultDialog(double code, std::function<void()> then = nullptr) { resultDialog(tbl({{"resultcode", code}}), std::move(then)); }
 
 // A failure that says nothing about the code entered, as the dialog to show for it; none for an answer
 // about the code.
@@ -118,7 +120,7 @@ void useReferralCode(const std::string& friendCode) {
         if (!u) return;
         const double code = r["resultcode"].toNumber(-1);
         if (code != data::nestara::kResultSuccess) {
-            resultDialog(code);
+            resultDialog(r);
             return;
         }
         Value rec = friendCodeRecord(u);
@@ -189,7 +191,8 @@ void redeemTransferIDCallback(const Value& result, const Value& message) {
     // No answer about the code (no connection, the world down or closed, a request under way): its own
     // words, then the entry as it was, never "That code didn't work".
     if (const auto reason = serviceFailure(result, resultCode)) {
-        resultDialog(*reason, [message] { later(10, [message] { openTransferIDDialog(message, false); }); });
+        const Value told = tbl({{"resultcode", *reason}, {"noAnswer", result["noAnswer"].truthy()}});
+        resultDialog(told, [message] { later(10, [message] { openTransferIDDialog(message, false); }); });
         return;
     }
     if (!ok) {
@@ -247,7 +250,7 @@ void openReferralEntryDialog(const Value&) {
             if (!u) return;
             const double rc = r["resultcode"].toNumber(-1);
             if (rc != data::nestara::kResultSuccess) {
-                resultDialog(rc);
+                resultDialog(r);
                 return;
             }
             Value rec = friendCodeRecord(u);
@@ -389,7 +392,7 @@ void checkValidCode(const std::string& code, int messageIndex) {
             return;
         }
         if (rc == data::nestara::kResultSuccess) rejectedPopup();
-        else if (r["noAnswer"].truthy()) resultDialog(rc);  // nobody answered: said so, not a connection fault
+        else if (r["noAnswer"].truthy()) resultDialog(r);  // nobody answered: said so, not a connection fault
         else comps::hud::okPopup("EGG_REFERRAL_CONNECTION_ERROR", "EGG_REFERRAL_CONNECTION_ERROR_BODY");
     });
 }

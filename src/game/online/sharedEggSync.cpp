@@ -195,6 +195,16 @@ bool lockIsHeld(const Value& record, const Value& request, const std::string& pl
     return !(request["takePurpose"] == Value("cancelInvite") && record["inviteAccepted"] == Value("inviteAccepted"));
 }
 
+void lockFailurePopup(double code) {
+    if (code >= 0) return;
+    if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired)
+        incompatiblePopup();
+    else if (code == nr::kResultFloodProtection)
+        openNestaraResultDialog(static_cast<int>(code));
+    else if (code != nr::kResultInvalidMultiplayerReq && code != nr::kResultMultiplayerEggNotExists)
+        comps::hud::okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
+}
+
 void takeMultiplayerEggLock(const Value& request, ResultFn callback, bool quiet) {
     auto answer = [callback](bool have, const Value& data, double code) {
         if (callback) callback(tbl({{"haveLock", have}, {"lockData", data}, {"resultcode", code}}));
@@ -210,14 +220,7 @@ void takeMultiplayerEggLock(const Value& request, ResultFn callback, bool quiet)
             const Value rc = r["resultcode"];
             const double code = rc.isNumber() ? rc.toNumber() : -1;
             if (!rc.isNumber() || code < 0) {
-                if (!quiet) {
-                    if (code == nr::kResultIncompatibleVersion || code == nr::kResultContentUpdateRequired)
-                        incompatiblePopup();
-                    else if (code == nr::kResultFloodProtection)
-                        openNestaraResultDialog(static_cast<int>(code));
-                    else if (code != nr::kResultInvalidMultiplayerReq && code != nr::kResultMultiplayerEggNotExists)
-                        comps::hud::okPopup("MP_EGG_CONNECTION_ERROR", "MP_EGG_CONNECTION_ERROR_BODY");
-                }
+                if (!quiet) lockFailurePopup(code);
                 hideLoad();
                 answer(false, Value(), code);
                 return;

@@ -37,6 +37,9 @@ bool lockIsHeld(const platform::Value& record, const platform::Value& request, c
 // "requestmultiplayerlock", then "checkmultiplayerlock", which decides: the callback gets
 // {haveLock, lockData, resultcode}. An outdated client asks nothing (incompatible-version popup).
 void takeMultiplayerEggLock(const platform::Value& request, ResultFn callback, bool quiet = false);
+// What a failed lock (a result code below 0) tells the player unless quiet; nothing for the egg
+// being unknown or the request refused as invalid.
+void lockFailurePopup(double code);
 // One "updatelocktimestamp" after the other for every shared egg the player holds; a version or
 // content failure ends the pass. `done` once on every path.
 void updateAllMultiplayerLocks(DoneFn done);

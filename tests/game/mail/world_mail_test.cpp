@@ -773,6 +773,142 @@ TEST_F(WorldMail, TheBasketsTakingWaitsForTheSlotAndTheBackKeyLeavesItOnlyBefore
     }
 }
 
+// The egg's lock, the first step of taking the world's invitation into a free basket, against a world whose
+// address answers and whose requests do not. While a request of the game's own (the
+// neighbourhood's, at its arrival) holds the one slot the lock waits for it, and the back key
+// leaves it: nothing was asked of the world. Waited out, or once out (the back key then leaves
+// nothing: the world may be locking the egg), it says "Nestara isn't answering" within the wait
+// every road has. It said "Slow down!": the game's own request held the slot and its flood code was
+// told as the player's fault.
+TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsOut) {
+    struct Case {
+        const char* what;
+        bool held, back;
+    } cases[] = {{"held by the game's own request, left by the back key", true, true},
+                 {"held by the game's own request, waited out", true, false},
+                 {"out, the back key pressed", false, true}};
+    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
+    const double bound = online::waitedRoadMs();
+    const Wait onTheGameClock = [](const std::function<bool()>& done) { gameTimeUntil(done, 10000); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The world's own invitation, filed by its fetch, and its price in the wallet.
+        user()->data.set("charms", 40);
+        user()->data.set("messages", platform::arr({}));
+        app->session.set("lastMPInviteUpdate", 0);
+        bool fetched = false;
+        online::updateGetMultiplayerInvites([&] { fetched = true; });
+        until([&] { return fetched; });
+        ASSERT_EQ(user()->data["messages"].length(), 1u);
+        app->session.set("lastMPInviteUpdate", 0);
+        world.setSilent(c.held, false);
+        app->gotoView("views.vNhood");
+        ASSERT_TRUE(arrive("vNhood", onTheGameClock));
+        auto v = tapToTheOnlyMessage(onTheGameClock);
+        ASSERT_TRUE(v && v->baccept && v->acceptControl == "ok");
+        if (!c.held) {
+            until([] { return !online::socialActionIsPending(); });
+            world.setSilent(true, false);
+        }
+        ASSERT_EQ(online::socialActionIsPending(), c.held) << "the game's own request holds the slot";
+        app->nestara->connected = false;
+        tapOn(*v->baccept);
+        // The connection's probe is answered in real time (the game's clock stands meanwhile); the
+        // lock follows its answer.
+        ASSERT_TRUE(testsupport::waitFor([&] { return app->nestara->connected; }, [] { platform::net::http().poll(); }));
+        const double start = platform::engine().clock.platformMs();
+        run(200);
+        EXPECT_TRUE(app->isLoading()) << "the cover while the lock waits";
+        if (!c.held) testsupport::waitFor([&] { return asked("requestmultiplayerlock") == 1; }, [] { platform::net::http().poll(); });
+        EXPECT_EQ(asked("requestmultiplayerlock"), c.held ? 0 : 1);
+        if (c.back) {
+            backKey();
+            run(300);
+        }
+        if (c.held && c.back) {
+            EXPECT_FALSE(app->isLoading()) << "the back key leaves the lock";
+            EXPECT_FALSE(popup());
+            gameTimeUntil([] { return false; }, bound + 2000);
+            EXPECT_FALSE(popup()) << "no word comes later: " << title();
+            EXPECT_EQ(asked("requestmultiplayerlock"), 0) << "nothing was asked of the world";
+            EXPECT_EQ(current(), "vMailboxMessage");
+        } else {
+            if (c.back) {
+                EXPECT_TRUE(app->isLoading()) << "once out, the lock is not left";
+            }
+            gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
+            EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+            EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+            EXPECT_LE(platform::engine().clock.platformMs() - start, bound + 500) << "within the wait every road has";
+            EXPECT_FALSE(app->isLoading());
+            ASSERT_TRUE(popup() && popup()->button("ok"));
+            EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
+            gameTimeUntil([] { return popup()->enabled; }, 2000);
+            shot(std::string("egg-lock-no-answer-") + (c.held ? "held" : "out"));
+            tapOn(*popup()->button("ok"));
+            run(800);
+        }
+        EXPECT_EQ(saved()["user"]["messages"].length(), 1u) << "the invitation waits in the mailbox";
+        world.setSilent(false);
+        gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
+    }
+}
+
+// The words of a road that nobody answered are the answer's own: a request of the game's own sent
+// as the road ends, before its dialog opens, does not turn "Nestara isn't answering" into "Nestara
+// is resting" (the dialog read whether the request last sent went unanswered, and the new one had
+// cleared it).
+TEST_F(WorldMail, ARequestSentAsACodeRoadEndsDoesNotChangeItsWords) {
+    struct Road {
+        const char* what;
+        void (data::models::modelUser::*mail)();
+        const char* type;
+        const char* typed;
+    } roads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
+                 {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
+    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
+    auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
+    const double bound = online::waitedRoadMs();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        user()->data.set("messages", platform::arr({}));
+        user()->data.set("friendCode", tbl({{"code", "own-own-own-own"}}));
+        ((*user()).*road.mail)();
+        ASSERT_TRUE(openAndAccept(*this, road.type));
+        auto code = codePopup();
+        ASSERT_TRUE(code && code->field && code->popup);
+        gameTimeUntil([&] { return code->popup->enabled; }, 3000);
+        tapOn(*code->field);
+        run(300);
+        platform::native::textInput().onText(road.typed);
+        run(200);
+        ASSERT_TRUE(code->complete);
+        until([] { return !online::socialActionIsPending(); });
+        world.setSilent(true);
+        tapOn(*code->popup->button("ok"));
+        run(200);
+        ASSERT_TRUE(online::waitingOnRoad());
+        gameTimeUntil([] { return !online::waitingOnRoad(); }, bound + 1000);
+        ASSERT_FALSE(online::waitingOnRoad()) << "the road ended";
+        ASSERT_FALSE(popup()) << "its dialog is not open yet";
+        online::socialActionGetNews(Value(), [](const Value&) {});
+        ASSERT_TRUE(online::socialActionIsPending()) << "the game's own request went out";
+        gameTimeUntil([&] { return !title().empty(); }, 2000);
+        EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+        EXPECT_NE(title(), L("nestaraUnavailableMaintenanceDialogTitle"));
+        ASSERT_TRUE(popup() && popup()->button("ok"));
+        EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
+        gameTimeUntil([] { return popup()->enabled; }, 2000);
+        shot(std::string("code-road-gap-no-answer-") + road.type[0]);
+        tapOn(*popup()->button("ok"));
+        run(800);
+        if (auto again = codePopup(); again && again->popup && !again->popup->destroyed) backKey();
+        run(800);
+        world.setSilent(false);
+        gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
+    }
+}
+
 }  // namespace
 
 namespace {
