@@ -79,6 +79,10 @@ struct WorldMail : testdialogs::WorldAppFixture {
         return std::dynamic_pointer_cast<game::views::vMailboxMessage>(app->getCurrentView());
     }
     static std::shared_ptr<popups::Popup> popup() { return std::dynamic_pointer_cast<popups::Popup>(popups::getActivePopup()); }
+    static std::string title() { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); }
+    static std::shared_ptr<popups::codeEntry::CodePopup> codePopup() {
+        return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current());
+    }
     // How many requests of this name the world has had.
     int asked(const char* request) {
         int n = 0;
@@ -582,7 +586,6 @@ TEST_F(WorldMail, APlayerIdSentWithNoWorldAnsweringSaysSoNotThatTheCodeWasWrong)
     platform::native::textInput().onText("ABCDEFGHIJKLMNOP");
     run(200);
     tapOn(*code->popup->button("ok"));
-    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
     until([&] { return !app->isLoading() && title() == L("nestaraCICNoNetworkDialogTitle"); });
     EXPECT_EQ(title(), L("nestaraCICNoNetworkDialogTitle"));
     shot("transfer-no-world");
@@ -609,6 +612,16 @@ double gameTimeUntil(const std::function<bool()>& done, double bound) {
     return e.clock.platformMs() - start;
 }
 
+// The mailbox's two code roads: the message that offers each, and a code typed into its entry.
+struct CodeRoad {
+    const char* what;
+    void (data::models::modelUser::*mail)();
+    const char* type;
+    const char* typed;
+};
+const CodeRoad kCodeRoads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
+                               {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
+
 // A world that takes every connection and never answers, while a request of the game's own (the
 // neighbourhood's, at its arrival) holds the one request slot: the friend code and the Player ID,
 // typed into the entry their mailbox message opens, say "Nestara isn't answering" within the wait
@@ -616,18 +629,9 @@ double gameTimeUntil(const std::function<bool()>& done, double bound) {
 // was told as the player's fault. The back key under "Connecting..." leaves the road at once, the
 // message stays usable (its OK opens the entry again), and no word comes later.
 TEST_F(WorldMail, WithAWorldThatNeverAnswersTheCodeRoadsSaySoInTimeAndTheBackKeyLeaves) {
-    struct Road {
-        const char* what;
-        void (data::models::modelUser::*mail)();
-        const char* type;
-        const char* typed;
-    } roads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
-                 {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
-    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
-    auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
     const double bound = online::waitedRoadMs();
     const Wait onTheGameClock = [](const std::function<bool()>& done) { gameTimeUntil(done, 10000); };
-    for (const auto& road : roads)
+    for (const auto& road : kCodeRoads)
         for (const bool leave : {false, true}) {
             SCOPED_TRACE(std::string(road.what) + (leave ? ", left by the back key" : ", waited out"));
             user()->data.set("messages", platform::arr({}));
@@ -787,7 +791,6 @@ TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsO
     } cases[] = {{"held by the game's own request, left by the back key", true, true},
                  {"held by the game's own request, waited out", true, false},
                  {"out, the back key pressed", false, true}};
-    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
     const double bound = online::waitedRoadMs();
     const Wait onTheGameClock = [](const std::function<bool()>& done) { gameTimeUntil(done, 10000); };
     for (const auto& c : cases) {
@@ -859,17 +862,8 @@ TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsO
 // is resting" (the dialog read whether the request last sent went unanswered, and the new one had
 // cleared it).
 TEST_F(WorldMail, ARequestSentAsACodeRoadEndsDoesNotChangeItsWords) {
-    struct Road {
-        const char* what;
-        void (data::models::modelUser::*mail)();
-        const char* type;
-        const char* typed;
-    } roads[] = {{"the friend code", &data::models::modelUser::generateReferralIntroMail, "referral intro", "123456789012"},
-                 {"the Player ID", &data::models::modelUser::generateTransferMail, "transfer", "ABCDEFGHIJKLMNOP"}};
-    auto title = [&] { return popup() ? popup()->args["title"]["text"].toString("") : std::string(); };
-    auto codePopup = [] { return std::dynamic_pointer_cast<popups::codeEntry::CodePopup>(online::codeEntries::current()); };
     const double bound = online::waitedRoadMs();
-    for (const auto& road : roads) {
+    for (const auto& road : kCodeRoads) {
         SCOPED_TRACE(road.what);
         user()->data.set("messages", platform::arr({}));
         user()->data.set("friendCode", tbl({{"code", "own-own-own-own"}}));
