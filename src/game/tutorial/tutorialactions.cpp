@@ -27,6 +27,7 @@
 #include "game/tutorial/tutorialrules.h"
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
+#include "game/widgets/glowingcircle.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/engine.h"
 #include "platform/core/seams.h"
@@ -317,6 +318,13 @@ void keepBubbleClear(platform::DisplayObject& x, std::vector<platform::Bounds> a
             for (const auto& cloud : std::static_pointer_cast<platform::Group>(part)->children())
                 if (cloud->isVisible() && cloud->alpha() >= 0.99) subjects.push_back(cloud->contentBounds());
         }
+    // What the hint points at with its ring and finger: words under the ring read as its subject.
+    // The ring at rest (its pulse grows past it as it fades); shown but maybe still fading in.
+    const auto ring = objects->glowingCircle ? objects->glowingCircle->group : nullptr;
+    for (const platform::DisplayObjectPtr& pointer :
+         {ring && ring->isVisible() && objects->glowingCircle->path ? platform::DisplayObjectPtr(objects->glowingCircle->path) : nullptr,
+          objects->gesture && objects->gesture->isVisible() ? platform::DisplayObjectPtr(objects->gesture) : nullptr})
+        if (pointer) subjects.push_back(pointer->contentBounds());
     // What the player taps or reads, the tutorial's own layer left out; and what the player taps.
     std::vector<platform::Bounds> all, taps;
     widgets::InfoBubble::thingsToKeepOff(*stage, objects->group.get(), screen, all);

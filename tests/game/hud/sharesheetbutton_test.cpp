@@ -17,10 +17,13 @@
 #include "game/uiservices/replays.h"
 #include "game/uiservices/screencapture.h"
 #include "game/uiservices/sharePictures.h"
+#include "game/util/l10n.h"
+#include "game/util/textBox.h"
 #include "game/widgets/button.h"
 #include "game/widgets/infobubble.h"
 #include "platform/core/files.h"
 #include "platform/display/content.h"
+#include "platform/display/shown.h"
 #include "platform/render/capture.h"
 #include "platform/render/image_io.h"
 
@@ -108,7 +111,7 @@ TEST_F(ShareButtonTest, NewIsVisibleOnlyWhenHiddenIsExactlyFalseAndSitsInTheTopR
         auto ui = made->bubble->ui();
         EXPECT_FALSE(ui->isVisible()) << c.name << ": the tooltip starts hidden";
         EXPECT_NEAR(made->bubble->bg->contentBounds().xMax, b.xMax, 0.5) << c.name << ": right edges meet";
-        EXPECT_NEAR(ui->y(), made->button->y() + 90, 0.5) << c.name;
+        EXPECT_NEAR(ui->contentBounds().yMin, b.yMax + 2, 0.5) << c.name << ": the tail's end just under the button";
         made->group->removeSelf();
     }
 }
@@ -381,6 +384,43 @@ TEST_F(ShareButtonTest, TheWalletPushesTheButtonUnderItsLowestPanelAndBackToTheT
     run(300);
     auto parent = share().parent();
     EXPECT_NEAR(share().y(), -(parent ? parent->y() : 0), 1e-6) << "back at the top edge";
+}
+
+// Fault mended: the tooltip stood at a fixed distance under the button, so a long language's words
+// (four lines in German) grew back over the button. Over the nursery, as the photo capture offers it,
+// in every language it covers neither the button nor another control of the scene.
+TEST_F(ShareButtonTest, TheTooltipCoversNoControlOverTheNurseryInEveryLanguage) {
+    struct English {
+        ~English() { util::l10n::load("en"); }
+    } restore;
+    user()->sess("tutAll", "done");
+    user()->unlockBasket(1);
+    app->gotoView("views.vNursery", tbl({{"noCollapse", true}}));
+    run(2000);
+    platform::display::stage()->insert(share().group);
+    share().position();
+    if (app->coind) app->coind->placeShareSheetNow();
+    const auto& sc = AS().screen;
+    const auto screen = platform::Bounds::box(sc.left, sc.top, sc.right, sc.bottom);
+    for (const char* language : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(util::l10n::load(language));
+        share().show(tbl({{"id", "screencapture"}}));
+        run(400);
+        auto ui = share().bubble->ui();
+        ASSERT_TRUE(ui->isVisible() && ui->alpha() > 0.99) << "the tooltip shows";
+        EXPECT_EQ(share().bubble->text->text, L("SHARESHEET_TOOLTIP")) << "in the language chosen";
+        const auto tip = platform::display::shownBounds(*ui);
+        const auto button = platform::display::shownBounds(*share().button);
+        EXPECT_GE(tip.yMin, button.yMax) << "the tooltip reaches over the button";
+        EXPECT_LE(tip.yMax, sc.bottom);
+        std::vector<platform::Bounds> controls;
+        widgets::InfoBubble::thingsToKeepOff(*platform::display::stage(), share().group.get(), screen, controls, false);
+        for (const auto& c : controls)
+            EXPECT_FALSE(std::min(c.xMax, tip.xMax) > std::max(c.xMin, tip.xMin) && std::min(c.yMax, tip.yMax) > std::max(c.yMin, tip.yMin))
+                << "over a control at " << c.xMin << "," << c.yMin << " " << c.width() << "x" << c.height();
+        share().hide(0);
+    }
 }
 
 }  // namespace

@@ -796,5 +796,63 @@ TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
     }
 }
 
+// Fault mended: the sharing hint's bubble stood where its place was clear of the scene, but not of
+// its own ring around the shared-egg button (the English last line ran under it). In every language
+// its words stay off the ring and the finger while both show.
+TEST_F(NurseryHints, TheSharingHintsWordsStayOffItsRingInEveryLanguage) {
+    struct English {
+        ~English() { util::l10n::load("en"); }
+    } restore;
+    finishTutorial();
+    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
+    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    ASSERT_TRUE(egg);
+    egg->data.set("slot", 2);
+    user()->unlockBasket(1);
+    user()->unlockBasket(2);
+    user()->data.set("totaleggs", 2);  // the empty basket offers a shared egg
+    auto objects = tutorial::tutorialobjects::load();
+    ASSERT_TRUE(objects && objects->glowingCircle && objects->zaruBubble);
+    auto shown = [](platform::DisplayObjectPtr d) {
+        for (; d; d = d->parent())
+            if (!d->isVisible() || d->alpha() <= 0.01) return false;
+        return true;
+    };
+    for (const char* language : {"en", "de", "es", "fr", "it", "ja", "ko", "nb", "pt", "zh_Hans", "zh_Hant"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(util::l10n::load(language));
+        int together = 0;
+        // Another spaced hint (the charms video's) may take the nursery first: then once more.
+        for (int attempt = 0; attempt < 2 && together == 0; ++attempt) {
+            open("views.vNhood");
+            run(1000);
+            if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
+            open("views.vNursery");
+            run(1500);
+            later(3700);  // past the hint's spacing
+            // As the player brings the empty basket to the front: 420 points left, resting before the lift.
+            std::vector<std::pair<double, double>> way;
+            for (double x = 760; x >= 310; x -= 10) way.emplace_back(x, 150);
+            way.insert(way.end(), 3, {310, 150});
+            testsupport::touchDrag(way, 34);
+            for (int f = 0; f < 240; ++f) {
+                frame(1);
+                auto words = objects->zaruBubble->text ? objects->zaruBubble->text->group() : nullptr;
+                if (!words || !shown(words) || objects->zaruBubble->ui()->alpha() < 0.99 ||
+                    objects->zaruBubble->text->text != L("TUTORIAL_MULTIPLAYER_PROMPT"))
+                    continue;
+                const auto w = platform::display::shownBounds(*words);
+                for (const platform::DisplayObjectPtr& p : {platform::DisplayObjectPtr(objects->glowingCircle->path),
+                                                            platform::DisplayObjectPtr(objects->gesture)}) {
+                    if (!p || !shown(p)) continue;
+                    ++together;
+                    EXPECT_FALSE(overlap(w, p->contentBounds())) << p->name << " under the words, frame " << f;
+                }
+            }
+        }
+        EXPECT_GT(together, 0) << "the sharing hint's words and its ring showed together";
+    }
+}
+
 }  // namespace
 }  // namespace testtutorial

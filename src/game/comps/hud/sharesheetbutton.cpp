@@ -30,7 +30,9 @@ namespace {
 
 constexpr double kFadeMs = 100;
 // Narrow enough that the bubble under the button stays clear of the name banner's ribbon.
-constexpr double kBubbleWidth = 200, kBubbleFontSize = 26, kBubbleBelow = 90;
+constexpr double kBubbleWidth = 200, kBubbleFontSize = 26;
+// Between the button's bottom edge and the end of the bubble's tail.
+constexpr double kBubbleGap = 2;
 
 double edgeBuffer() { return data::models::tuning("edgeBuffer", 8); }
 
@@ -126,22 +128,34 @@ std::shared_ptr<sharesheetbutton> sharesheetbutton::create(const Value& opts) {
                                                  {"hideWhenFaded", true},
                                                  {"target", s->button ? Value(std::static_pointer_cast<platform::Object>(s->button)) : Value()}}));
     if (s->bubble) {
-        s->bubble->setText(tbl({{"text", L("SHARESHEET_TOOLTIP")},
-                                {"fonts", tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
-                                {"width", kBubbleWidth},
-                                {"fontSize", kBubbleFontSize}}));
-        if (auto ui = s->bubble->ui(); ui && s->button) {
+        if (auto ui = s->bubble->ui()) {
             ui->name = "sharesheettooltip";
             ui->setVisible(false);  // alpha 0 alone would still take touches
-            // Right edges meet; the bubble's middle is its background's, which need not be its origin.
-            const double w = s->bubble->bg ? s->bubble->bg->width() : ui->contentWidth();
-            const double mid = s->bubble->bg ? s->bubble->bg->x() : 0;
-            ui->setPosition(s->button->x() + (s->button->contentWidth() - w) / 2 - mid, s->button->y() + kBubbleBelow);
-            s->bubble->updateTipPosition();
         }
+        s->placeTooltip();
     }
     s->position();
     return s;
+}
+
+void sharesheetbutton::placeTooltip() {
+    auto ui = bubble ? bubble->ui() : nullptr;
+    if (!ui || !button) return;
+    // The words of the language now chosen (the same words are not laid out again).
+    bubble->setText(tbl({{"text", L("SHARESHEET_TOOLTIP")},
+                         {"fonts", tbl({{"regular", "Andes"}, {"bold", "AndesExtraBold"}})},
+                         {"width", kBubbleWidth},
+                         {"fontSize", kBubbleFontSize}}));
+    // Right edges meet; the bubble's middle is its background's, which need not be its origin.
+    const double w = bubble->bg ? bubble->bg->width() : ui->contentWidth();
+    const double mid = bubble->bg ? bubble->bg->x() : 0;
+    ui->setPosition(button->x() + (button->contentWidth() - w) / 2 - mid, button->y() + button->contentHeight());
+    bubble->updateTipPosition();
+    // Its top (the tail's end) just under the button, however many lines its words take: at a
+    // fixed distance a long language's words grew back over the button.
+    const double top = ui->contentBounds().yMin, below = button->contentBounds().yMax + kBubbleGap;
+    ui->translate(0, below - top);
+    bubble->updateTipPosition();
 }
 
 void sharesheetbutton::fadeGroup(double to, double ms) {
@@ -175,6 +189,7 @@ void sharesheetbutton::show(const Value& opts) {
     if (button) button->setEnabled(true);
     fadeGroup(1, kFadeMs);
     if (bubble && !tooltipRetired_ && (instanceId == "screencapture" || !data::models::tutorialDone())) {
+        placeTooltip();
         bubble->cancelFadeOut();
         bubble->fadeIn();
     }

@@ -69,6 +69,8 @@ public:
     // content point (xOffset, yOffset), below the recording indicator while that shows.
     void position(const platform::Value& opts = {}) override;
     void resetGlobals();
+    // The tooltip's words in the language now chosen, its top edge just under the button.
+    void placeTooltip();
     // What a press does (public for the gallery and tests).
     void release();
 
