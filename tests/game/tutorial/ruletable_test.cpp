@@ -704,6 +704,26 @@ bool overlap(const platform::Bounds& a, const platform::Bounds& b) {
 }
 
 struct NurseryHints : GameRules {
+    // Past the tutorial: the session's egg in basket 2, beside basket 1 empty, which offers a shared egg.
+    std::shared_ptr<data::models::modelEgg> eggBesideAnEmptyBasket() {
+        finishTutorial();
+        addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
+        auto egg = app->session["egg"].as<data::models::modelEgg>();
+        if (!egg) return nullptr;
+        egg->data.set("slot", 2);
+        user()->unlockBasket(1);
+        user()->unlockBasket(2);
+        user()->data.set("totaleggs", 2);
+        return egg;
+    }
+    // Basket 1 stands 60 degrees right of the front: 420 points left (and the dead zone) bring it
+    // there; the finger rests before it lifts, so the ring does not coast on.
+    static void bringTheEmptyBasketToTheFront() {
+        std::vector<std::pair<double, double>> way;
+        for (double x = 760; x >= 310; x -= 10) way.emplace_back(x, 150);
+        way.insert(way.end(), 3, {310, 150});
+        testsupport::touchDrag(way, 34);
+    }
     // Frame by frame for that long: the frames where something of him lies over the nursery's exit,
     // once the nursery has stood for the time he takes to fade out (a hint ended as the scene is left);
     // `shown` counts the frames where anything of him is drawn.
@@ -737,14 +757,8 @@ struct NurseryHints : GameRules {
 // shop-keeper where the care scene placed him, over the exit. In no frame in the nursery does
 // anything of him lie over it, and once he has come a tap on the exit leaves.
 TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
-    finishTutorial();
-    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
-    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    auto egg = eggBesideAnEmptyBasket();
     ASSERT_TRUE(egg);
-    egg->data.set("slot", 2);
-    user()->unlockBasket(1);
-    user()->unlockBasket(2);
-    user()->data.set("totaleggs", 2);  // the empty basket offers a shared egg
     {
         SCOPED_TRACE("a drag of the ring brings the empty basket to the front");
         if (auto house = data::models::sessionHouse()) house->lastbasket = Value(2);
@@ -755,12 +769,7 @@ TEST_F(NurseryHints, TheShopKeeperNeverStandsOverTheExit) {
         ASSERT_EQ(v->basketidx, 2);
         ASSERT_TRUE(v->basketAt(1)->multiplayer) << "basket 1 offers a shared egg";
         heard();
-        // Basket 1 stands 60 degrees right of the front: 420 points left (and the dead zone) bring
-        // it there; the finger rests before it lifts, so the ring does not coast on.
-        std::vector<std::pair<double, double>> way;
-        for (double x = 760; x >= 310; x -= 10) way.emplace_back(x, 150);
-        way.insert(way.end(), 3, {310, 150});
-        testsupport::touchDrag(way, 34);
+        bringTheEmptyBasketToTheFront();
         int shown = 0;
         EXPECT_EQ(framesOverTheExit(8000, &shown), 0);
         EXPECT_GT(shown, 0) << "he came";
@@ -803,14 +812,8 @@ TEST_F(NurseryHints, TheSharingHintsWordsStayOffItsRingInEveryLanguage) {
     struct English {
         ~English() { util::l10n::load("en"); }
     } restore;
-    finishTutorial();
-    addons::addonTutorial::setProgress("FirstNonTutorialAdoptioncompleted", Value(1));
-    auto egg = app->session["egg"].as<data::models::modelEgg>();
+    auto egg = eggBesideAnEmptyBasket();
     ASSERT_TRUE(egg);
-    egg->data.set("slot", 2);
-    user()->unlockBasket(1);
-    user()->unlockBasket(2);
-    user()->data.set("totaleggs", 2);  // the empty basket offers a shared egg
     auto objects = tutorial::tutorialobjects::load();
     ASSERT_TRUE(objects && objects->glowingCircle && objects->zaruBubble);
     auto shown = [](platform::DisplayObjectPtr d) {
@@ -830,11 +833,7 @@ TEST_F(NurseryHints, TheSharingHintsWordsStayOffItsRingInEveryLanguage) {
             open("views.vNursery");
             run(1500);
             later(3700);  // past the hint's spacing
-            // As the player brings the empty basket to the front: 420 points left, resting before the lift.
-            std::vector<std::pair<double, double>> way;
-            for (double x = 760; x >= 310; x -= 10) way.emplace_back(x, 150);
-            way.insert(way.end(), 3, {310, 150});
-            testsupport::touchDrag(way, 34);
+            bringTheEmptyBasketToTheFront();
             for (int f = 0; f < 240; ++f) {
                 frame(1);
                 auto words = objects->zaruBubble->text ? objects->zaruBubble->text->group() : nullptr;
