@@ -299,18 +299,7 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
         const Value request = tbl({{"UN", sender}, {"CEID", ceid}, {"localUser", ownUserName()}});
         // The lock waits for the one slot as the taking does (a request of the game's own may hold it:
         // the lock was refused as a flood, "Slow down!"); the back key leaves it only before it is out.
-        // Its failures are told here, so a late one is dropped with the road.
-        auto told = [](const Value& answer) {
-            hideLoad();
-            if (answer["noAnswer"].truthy()) openNestaraAnswerDialog(answer);
-            else lockFailurePopup(answer["resultcode"].toNumber(-1));
-        };
-        sendWhenFree([request](ResultFn answer) { takeMultiplayerEggLock(request, std::move(answer), true); },
-                     [message, basket, rental, request, told](const Value& answer) {
-            if (answer["haveLock"].isNil()) {
-                told(answer);
-                return;
-            }
+        takeLockWhenFree(request, [message, basket, rental, request](const Value& answer) {
             if (answer["haveLock"].truthy()) {
                 Value stamp = qvl1100::qvUTable::deepcopy(request);
                 stamp.set("timestamp", now());
@@ -328,16 +317,13 @@ void takeLockAndAccept(const Value& message, int basket, bool rental) {
                 });
                 return;
             }
-            if (answer["lockData"].isNil()) {
-                told(answer);
-                return;
-            }
             hideLoad();
+            // Without a lock record the failure has been told.
+            if (answer["lockData"].isNil()) return;
             comps::hud::okPopupText("mp_invite_expd_title_inv",
                                     util::formatv(L("MESSAGE_INVITATION_CANCELED"),
                                                   util::textBox::escapeMarkup(message["sender"].toString(""))));
-        },
-                     [] { hideLoad(); }, Leave::BeforeSent);
+        });
     });
 }
 

@@ -16,6 +16,7 @@
 #include "game/data/socialData.h"
 #include "game/online/referralAccept.h"
 #include "game/online/requests.h"
+#include "game/online/waits.h"
 #include "game/addons/addonEggPrefs.h"
 #include "game/data/models/modelHouse.h"
 #include "game/data/stats/stattables.h"
@@ -229,6 +230,31 @@ void takeMultiplayerEggLock(const Value& request, ResultFn callback, bool quiet)
             answer(lockIsHeld(record, request, ownUserName()), record, code);
         });
     });
+}
+
+void takeLockWhenFree(const Value& request, ResultFn done, DoneFn ended, bool quiet) {
+    auto left = [ended] {
+        hideLoad();
+        if (ended) ended();
+    };
+    sendWhenFree([request](ResultFn answer) { takeMultiplayerEggLock(request, std::move(answer), true); },
+                 [done, left, quiet](const Value& answer) {
+                     if (answer["noAnswer"].truthy()) {
+                         openNestaraAnswerDialog(answer);
+                         left();
+                         return;
+                     }
+                     const double code = answer["resultcode"].toNumber(-1);
+                     // The road's own answer (the world closed) is a lock not had.
+                     Value lock = answer["haveLock"].isNil() ? tbl({{"haveLock", false}, {"resultcode", code}}) : answer;
+                     if (code < 0) {
+                         hideLoad();
+                         // An outdated client's lock has said so itself.
+                         if (!quiet && !(code == nr::kResultIncompatibleVersion && outdated())) lockFailurePopup(code);
+                     }
+                     if (done) done(lock);
+                 },
+                 left, Leave::BeforeSent);
 }
 
 void updateAllMultiplayerLocks(DoneFn done) {

@@ -37,6 +37,13 @@ bool lockIsHeld(const platform::Value& record, const platform::Value& request, c
 // "requestmultiplayerlock", then "checkmultiplayerlock", which decides: the callback gets
 // {haveLock, lockData, resultcode}. An outdated client asks nothing (incompatible-version popup).
 void takeMultiplayerEggLock(const platform::Value& request, ResultFn callback, bool quiet = false);
+// The lock on a road the player waits on (online::sendWhenFree): asked once the one slot is free, a
+// request of the game's own may hold it (asked at once, the lock was refused as a flood: "Slow
+// down!"); the back key leaves it only before it is out. `done` hears the lock's answer
+// {haveLock, lockData, resultcode} when the road answers, its failure told first unless quiet and
+// the cover hidden; a road that ends with no answer (left, or "Nestara isn't answering" shown) hides
+// the cover and runs `ended` instead.
+void takeLockWhenFree(const platform::Value& request, ResultFn done, DoneFn ended = nullptr, bool quiet = false);
 // What a failed lock (a result code below 0) tells the player unless quiet; nothing for the egg
 // being unknown or the request refused as invalid.
 void lockFailurePopup(double code);

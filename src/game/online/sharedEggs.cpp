@@ -95,7 +95,9 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
         return;
     }
     std::weak_ptr<data::models::modelEgg> we = egg;
-    takeMultiplayerEggLock(request, [request, we](const Value& lock) {
+    // The lock waits for the one slot (the nursery's own refresh may hold it: the lock was refused as
+    // a flood, "Slow down!"); the back key leaves it only before it is out.
+    takeLockWhenFree(request, [request, we](const Value& lock) {
         if (!lock["haveLock"].truthy()) {
             auto e = we.lock();
             createMultiplayerUpdateTimers();
@@ -150,7 +152,7 @@ void takeMultiplayerEgg(const Value& request, const std::shared_ptr<data::models
                     },
                     true);
             });
-    });
+    }, [] { createMultiplayerUpdateTimers(); });
 }
 
 // The wait ends only with a refresh that reaches the world: one is started when none runs (after a

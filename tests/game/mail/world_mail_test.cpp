@@ -26,6 +26,9 @@
 #include "game/views/online/vMailboxMessage.h"
 #include "game/views/online/vMultiplayerInvite.h"
 #include "game/views/nhood/vNhood.h"
+#include "game/views/nursery/vNursery.h"
+#include "game/comps/hud/EggNameBanner.h"
+#include "game/online/sharedEggSync.h"
 #include "game/views/stores/vMrZaruStore.h"
 #include "game/util/l10n.h"
 #include "game/util/textBox.h"
@@ -855,6 +858,84 @@ TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsO
         world.setSilent(false);
         gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
     }
+}
+
+// The nursery's taking of a shared egg the partner holds, its banner's take button tapped, against a
+// world whose address answers and whose requests do not. While a request of the game's own holds
+// the one slot the egg's lock waits for it under the cover, and the back key leaves it: nothing was
+// asked of the world. Waited out, or once out (the back key then leaves nothing), it says "Nestara
+// isn't answering" within the wait every road has, and the egg stays the partner's. It said "Slow
+// down!": the lock went out at once and the slot's flood code was told as the player's fault.
+TEST_F(WorldMail, TheNurserysTakingOfASharedEggWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsOut) {
+    struct Case {
+        const char* what;
+        bool held, back;
+    } cases[] = {{"held by the game's own request, left by the back key", true, true},
+                 {"held by the game's own request, waited out", true, false},
+                 {"out, the back key pressed", false, true}};
+    for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
+    const double bound = online::waitedRoadMs();
+    auto egg = watchedEgg();
+    ASSERT_TRUE(egg);
+    for (auto [k, v] : {std::pair<const char*, Value>{"slot", 1}, {"isMultiplayer", true}, {"currentOwner", "Bramblewick"},
+                        {"MultiplayerCreator", "Bramblewick"}, {"MultiplayerId", 99}, {"takeEggTime", 0},
+                        {"owners", platform::arr({"Bramblewick", "Rowan"})}, {"lastFeedCheck", 0},
+                        {"MultiEggFeed", platform::arr({})}})
+        egg->data.set(k, v);
+    game::views::vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->gotoView("views.vNursery");
+        ASSERT_TRUE(arrive("vNursery"));
+        auto v = std::dynamic_pointer_cast<game::views::vNursery>(app->getCurrentView());
+        ASSERT_TRUE(v);
+        gameTimeUntil([&] { return !online::socialActionIsPending() && !app->waitForMPEggUpdate; }, 2 * bound);
+        gameTimeUntil([&] { return v->mp_btn_animDone && v->eggtitle && v->eggtitle->btn_action; }, 3000);
+        ASSERT_TRUE(v->eggtitle && v->eggtitle->btn_action) << "the take button";
+        world.setSilent(true, false);
+        if (c.held) online::socialActionGetNews(Value(), [](const Value&) {});
+        ASSERT_EQ(online::socialActionIsPending(), c.held) << "the game's own request holds the slot";
+        const int before = asked("requestmultiplayerlock");
+        tapOn(*v->eggtitle->btn_action);
+        const double start = platform::engine().clock.platformMs();
+        run(200);
+        EXPECT_TRUE(app->isLoading()) << "the cover while the lock waits";
+        EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+        if (!c.held) testsupport::waitFor([&] { return asked("requestmultiplayerlock") > before; }, [] { platform::net::http().poll(); });
+        EXPECT_EQ(asked("requestmultiplayerlock") - before, c.held ? 0 : 1);
+        if (c.back) {
+            backKey();
+            run(300);
+        }
+        if (c.held && c.back) {
+            EXPECT_FALSE(app->isLoading()) << "the back key leaves the lock";
+            EXPECT_FALSE(popup());
+            gameTimeUntil([] { return false; }, bound + 2000);
+            EXPECT_FALSE(popup()) << "no word comes later: " << title();
+            EXPECT_EQ(asked("requestmultiplayerlock") - before, 0) << "nothing was asked of the world";
+            EXPECT_EQ(current(), "vNursery");
+        } else {
+            if (c.back) {
+                EXPECT_TRUE(app->isLoading()) << "once out, the lock is not left";
+            }
+            gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
+            EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+            EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+            EXPECT_LE(platform::engine().clock.platformMs() - start, bound + 500) << "within the wait every road has";
+            EXPECT_FALSE(app->isLoading());
+            ASSERT_TRUE(popup() && popup()->button("ok"));
+            EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
+            gameTimeUntil([] { return popup()->enabled; }, 2000);
+            shot(std::string("nursery-take-no-answer-") + (c.held ? "held" : "out"));
+            tapOn(*popup()->button("ok"));
+            run(800);
+        }
+        EXPECT_EQ(egg->data["currentOwner"].toString(""), "Bramblewick") << "the egg stays the partner's";
+        EXPECT_TRUE(online::multiplayerUpdateTimersActive()) << "the refresh timers run again";
+        world.setSilent(false);
+        gameTimeUntil([] { return !online::socialActionIsPending(); }, 2 * bound);
+    }
+    game::views::vNursery::connectionProbe() = nullptr;
 }
 
 // The words of a road that nobody answered are the answer's own: a request of the game's own sent

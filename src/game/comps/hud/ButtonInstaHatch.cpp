@@ -138,7 +138,8 @@ void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEg
             hud::okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
             return;
         }
-        online::takeMultiplayerEggLock(request, [weak](const Value& r) {
+        // Waits for the one slot as every road to the world does; the back key leaves it before it is out.
+        online::takeLockWhenFree(request, [weak](const Value& r) {
             if (auto a2 = game::context()) a2->hideLoad();
             const double code = r["resultcode"].toNumber(data::nestara::kResultInvalidInitialization);
             if (code < 0) {
@@ -149,7 +150,7 @@ void ButtonInstaHatch::sharedEggFlow(const std::shared_ptr<data::models::modelEg
                 return;
             }
             if (auto s = weak.lock()) s->openPurchase(false);
-        }, true);  // quiet: the button says what went wrong itself
+        }, nullptr, true);  // quiet: the button says what went wrong itself
     };
     if (auto& check = connectionCheck()) check(afterConnection);
     else if (app->nestara) app->nestara->checkInternetConnection(afterConnection);

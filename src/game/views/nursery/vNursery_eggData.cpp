@@ -316,22 +316,24 @@ void sharedEggGate(vNursery& scene, const std::shared_ptr<data::models::modelEgg
             return;
         }
         if (hideBeforeLock) a->hideLoad();
-        online::takeMultiplayerEggLock(tbl({{"CEID", e->data["MultiplayerId"]},
-                                            {"UN", e->data["MultiplayerCreator"]},
-                                            {"localUser", meName(user)}}),
-                                       [go](const Value& r) {
-                                           auto a = game::context();
-                                           if (a) a->hideLoad();
-                                           const double code = r["resultcode"].toNumber(-1);
-                                           if (code < 0) {
-                                               if (code == -5 || code == -10)
-                                                   okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
-                                               else
-                                                   okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
-                                               return;
-                                           }
-                                           go();
-                                       });
+        // Waits for the one slot as every road to the world does; the back key leaves it before it is out.
+        online::takeLockWhenFree(tbl({{"CEID", e->data["MultiplayerId"]},
+                                      {"UN", e->data["MultiplayerCreator"]},
+                                      {"localUser", meName(user)}}),
+                                 [go](const Value& r) {
+                                     auto a = game::context();
+                                     if (a) a->hideLoad();
+                                     const double code = r["resultcode"].toNumber(-1);
+                                     if (code < 0) {
+                                         if (code == -5 || code == -10)
+                                             okPopup("nestaraIncompatibleVersionDialogTitle", "nestaraIncompatibleVersionDialogBody");
+                                         else
+                                             okPopup("MULTIPLAYER_NO_INTERNET", "MULTIPLAYER_NO_INTERNET_BODY");
+                                         return;
+                                     }
+                                     go();
+                                 },
+                                 nullptr, true);  // quiet: the gate says what went wrong itself
     });
 }
 

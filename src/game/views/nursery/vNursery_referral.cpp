@@ -555,7 +555,9 @@ void vNursery::RemoveExpiredReferralEgg() {
         const Value key = tbl({{"CEID", egg->data["MultiplayerId"]},
                                {"UN", egg->data["MultiplayerCreator"]},
                                {"localUser", meName(s->user)}});
-        online::takeMultiplayerEggLock(key, [weak, we, key, done](const Value& r) {
+        // Under the cover the lock waits for the one slot (the entry's own refresh may hold it); left by
+        // the back key or unanswered, the egg stays for a later entry.
+        online::takeLockWhenFree(key, [weak, we, key, done](const Value& r) {
             auto s = weak.lock();
             auto egg = we.lock();
             if (!s || s->destroyed()) return;
@@ -583,6 +585,8 @@ void vNursery::RemoveExpiredReferralEgg() {
                 s->after(1, [](vNursery&) {
                     if (auto a = app()) a->gotoView("views.vNursery");
                 });
+        }, [weak, done] {
+            if (auto s = weak.lock(); s && !s->destroyed()) done(*s);
         });
     });
 }

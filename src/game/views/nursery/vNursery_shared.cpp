@@ -387,7 +387,8 @@ void vNursery::cancelInvitation(const EggPtr& e) {
         const Value key = tbl({{"CEID", e->data["MultiplayerId"]}, {"UN", e->data["MultiplayerCreator"]}, {"localUser", meName(n.user)}});
         Value lockReq = key;
         lockReq.set("takePurpose", "cancelInvite");
-        online::takeMultiplayerEggLock(lockReq, [weak, we, key](const Value& lock) {
+        // Waits for the one slot as every road to the world does; the back key leaves it before it is out.
+        online::takeLockWhenFree(lockReq, [weak, we, key](const Value& lock) {
             auto s = weak.lock();
             auto e = we.lock();
             auto a = game::context();
