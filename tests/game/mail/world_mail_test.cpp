@@ -49,6 +49,19 @@ using platform::tbl;
 using platform::Value;
 using namespace std::chrono_literals;
 
+double gameTimeUntil(const std::function<bool()>& done, double bound);
+
+// An egg's lock against a world that takes every connection and never answers: the one slot held
+// by a request of the game's own and the back key pressed, held and waited out, or the lock out and
+// the back key pressed.
+struct LockCase {
+    const char* what;
+    bool held, back;
+};
+const LockCase kLockCases[] = {{"held by the game's own request, left by the back key", true, true},
+                               {"held by the game's own request, waited out", true, false},
+                               {"out, the back key pressed", false, true}};
+
 struct WorldMail : testdialogs::WorldAppFixture {
     void SetUp() override {
         WorldAppFixture::SetUp();
@@ -121,6 +134,44 @@ struct WorldMail : testdialogs::WorldAppFixture {
         run(300);
         ASSERT_TRUE(offer->button("openCharms")->isVisible());
         tapOn(*offer->button("openCharms"));
+    }
+    // The lock tapped at `start` (`before` locks asked then): it waits under the cover; the back key
+    // when the case presses it; then either the lock left (no cover, no word later, nothing asked of
+    // the world) or "Nestara isn't answering", never "Slow down!", within the wait every road has,
+    // its OK tapped once it stands open (`shotName` taken first).
+    void lockRoadEnds(const LockCase& c, double start, int before, const std::string& shotName) {
+        const double bound = online::waitedRoadMs();
+        run(200);
+        EXPECT_TRUE(app->isLoading()) << "the cover while the lock waits";
+        EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+        if (!c.held) testsupport::waitFor([&] { return asked("requestmultiplayerlock") > before; }, [] { platform::net::http().poll(); });
+        EXPECT_EQ(asked("requestmultiplayerlock") - before, c.held ? 0 : 1);
+        if (c.back) {
+            backKey();
+            run(300);
+        }
+        if (c.held && c.back) {
+            EXPECT_FALSE(app->isLoading()) << "the back key leaves the lock";
+            EXPECT_FALSE(popup());
+            gameTimeUntil([] { return false; }, bound + 2000);
+            EXPECT_FALSE(popup()) << "no word comes later: " << title();
+            EXPECT_EQ(asked("requestmultiplayerlock") - before, 0) << "nothing was asked of the world";
+            return;
+        }
+        if (c.back) {
+            EXPECT_TRUE(app->isLoading()) << "once out, the lock is not left";
+        }
+        gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
+        EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
+        EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
+        EXPECT_LE(platform::engine().clock.platformMs() - start, bound + 500) << "within the wait every road has";
+        EXPECT_FALSE(app->isLoading());
+        ASSERT_TRUE(popup() && popup()->button("ok"));
+        EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
+        gameTimeUntil([] { return popup()->enabled; }, 2000);
+        shot(shotName);
+        tapOn(*popup()->button("ok"));
+        run(800);
     }
     // Bramblewick's egg 99, filed as the intake files an invitation; the world does not list it.
     void fileBramblewicksInvitation() {
@@ -788,15 +839,9 @@ TEST_F(WorldMail, TheBasketsTakingWaitsForTheSlotAndTheBackKeyLeavesItOnlyBefore
 // every road has. It said "Slow down!": the game's own request held the slot and its flood code was
 // told as the player's fault.
 TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsOut) {
-    struct Case {
-        const char* what;
-        bool held, back;
-    } cases[] = {{"held by the game's own request, left by the back key", true, true},
-                 {"held by the game's own request, waited out", true, false},
-                 {"out, the back key pressed", false, true}};
     const double bound = online::waitedRoadMs();
     const Wait onTheGameClock = [](const std::function<bool()>& done) { gameTimeUntil(done, 10000); };
-    for (const auto& c : cases) {
+    for (const auto& c : kLockCases) {
         SCOPED_TRACE(c.what);
         // The world's own invitation, filed by its fetch, and its price in the wallet.
         user()->data.set("charms", 40);
@@ -823,36 +868,9 @@ TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsO
         // lock follows its answer.
         ASSERT_TRUE(testsupport::waitFor([&] { return app->nestara->connected; }, [] { platform::net::http().poll(); }));
         const double start = platform::engine().clock.platformMs();
-        run(200);
-        EXPECT_TRUE(app->isLoading()) << "the cover while the lock waits";
-        if (!c.held) testsupport::waitFor([&] { return asked("requestmultiplayerlock") == 1; }, [] { platform::net::http().poll(); });
-        EXPECT_EQ(asked("requestmultiplayerlock"), c.held ? 0 : 1);
-        if (c.back) {
-            backKey();
-            run(300);
-        }
+        lockRoadEnds(c, start, 0, std::string("egg-lock-no-answer-") + (c.held ? "held" : "out"));
         if (c.held && c.back) {
-            EXPECT_FALSE(app->isLoading()) << "the back key leaves the lock";
-            EXPECT_FALSE(popup());
-            gameTimeUntil([] { return false; }, bound + 2000);
-            EXPECT_FALSE(popup()) << "no word comes later: " << title();
-            EXPECT_EQ(asked("requestmultiplayerlock"), 0) << "nothing was asked of the world";
             EXPECT_EQ(current(), "vMailboxMessage");
-        } else {
-            if (c.back) {
-                EXPECT_TRUE(app->isLoading()) << "once out, the lock is not left";
-            }
-            gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
-            EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
-            EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
-            EXPECT_LE(platform::engine().clock.platformMs() - start, bound + 500) << "within the wait every road has";
-            EXPECT_FALSE(app->isLoading());
-            ASSERT_TRUE(popup() && popup()->button("ok"));
-            EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
-            gameTimeUntil([] { return popup()->enabled; }, 2000);
-            shot(std::string("egg-lock-no-answer-") + (c.held ? "held" : "out"));
-            tapOn(*popup()->button("ok"));
-            run(800);
         }
         EXPECT_EQ(saved()["user"]["messages"].length(), 1u) << "the invitation waits in the mailbox";
         world.setSilent(false);
@@ -867,12 +885,6 @@ TEST_F(WorldMail, TheEggsLockWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsO
 // isn't answering" within the wait every road has, and the egg stays the partner's. It said "Slow
 // down!": the lock went out at once and the slot's flood code was told as the player's fault.
 TEST_F(WorldMail, TheNurserysTakingOfASharedEggWaitsForTheSlotAndTheBackKeyLeavesItOnlyBeforeItIsOut) {
-    struct Case {
-        const char* what;
-        bool held, back;
-    } cases[] = {{"held by the game's own request, left by the back key", true, true},
-                 {"held by the game's own request, waited out", true, false},
-                 {"out, the back key pressed", false, true}};
     for (const char* f : {"tutIntro", "tutNursery", "tutGame", "tutAll"}) user()->sess(f, "done");
     const double bound = online::waitedRoadMs();
     auto egg = watchedEgg();
@@ -883,7 +895,7 @@ TEST_F(WorldMail, TheNurserysTakingOfASharedEggWaitsForTheSlotAndTheBackKeyLeave
                         {"MultiEggFeed", platform::arr({})}})
         egg->data.set(k, v);
     game::views::vNursery::connectionProbe() = [](std::function<void(bool)> answer) { answer(true); };
-    for (const auto& c : cases) {
+    for (const auto& c : kLockCases) {
         SCOPED_TRACE(c.what);
         app->gotoView("views.vNursery");
         ASSERT_TRUE(arrive("vNursery"));
@@ -898,37 +910,9 @@ TEST_F(WorldMail, TheNurserysTakingOfASharedEggWaitsForTheSlotAndTheBackKeyLeave
         const int before = asked("requestmultiplayerlock");
         tapOn(*v->eggtitle->btn_action);
         const double start = platform::engine().clock.platformMs();
-        run(200);
-        EXPECT_TRUE(app->isLoading()) << "the cover while the lock waits";
-        EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
-        if (!c.held) testsupport::waitFor([&] { return asked("requestmultiplayerlock") > before; }, [] { platform::net::http().poll(); });
-        EXPECT_EQ(asked("requestmultiplayerlock") - before, c.held ? 0 : 1);
-        if (c.back) {
-            backKey();
-            run(300);
-        }
+        lockRoadEnds(c, start, before, std::string("nursery-take-no-answer-") + (c.held ? "held" : "out"));
         if (c.held && c.back) {
-            EXPECT_FALSE(app->isLoading()) << "the back key leaves the lock";
-            EXPECT_FALSE(popup());
-            gameTimeUntil([] { return false; }, bound + 2000);
-            EXPECT_FALSE(popup()) << "no word comes later: " << title();
-            EXPECT_EQ(asked("requestmultiplayerlock") - before, 0) << "nothing was asked of the world";
             EXPECT_EQ(current(), "vNursery");
-        } else {
-            if (c.back) {
-                EXPECT_TRUE(app->isLoading()) << "once out, the lock is not left";
-            }
-            gameTimeUntil([&] { return !title().empty(); }, bound + 3000);
-            EXPECT_EQ(title(), L("nestaraNoAnswerDialogTitle"));
-            EXPECT_NE(title(), L("nestaraFloodProtectionDialogTitle"));
-            EXPECT_LE(platform::engine().clock.platformMs() - start, bound + 500) << "within the wait every road has";
-            EXPECT_FALSE(app->isLoading());
-            ASSERT_TRUE(popup() && popup()->button("ok"));
-            EXPECT_EQ(popup()->args["body"]["text"].toString(""), L("nestaraNoAnswerDialogBody"));
-            gameTimeUntil([] { return popup()->enabled; }, 2000);
-            shot(std::string("nursery-take-no-answer-") + (c.held ? "held" : "out"));
-            tapOn(*popup()->button("ok"));
-            run(800);
         }
         EXPECT_EQ(egg->data["currentOwner"].toString(""), "Bramblewick") << "the egg stays the partner's";
         EXPECT_TRUE(online::multiplayerUpdateTimersActive()) << "the refresh timers run again";
