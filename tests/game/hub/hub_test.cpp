@@ -53,6 +53,16 @@ struct HubScene : testdialogs::AppFixture {
         const auto r = b.picture->contentBounds();
         return {(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2};
     }
+    // The island moved until the building stands in the middle of the screen; its middle then.
+    static std::pair<double, double> centre(vNestaraCentral& hub, const vNestaraCentral::Building& b) {
+        hub.moveIsland(hub.islandGroup->x() + (AS().content.centerX - middle(b).first));
+        return middle(b);
+    }
+    // A short finger down and up there.
+    static void tap(double x, double y) {
+        finger(platform::display::TouchPhase::Began, x, y, 1);
+        finger(platform::display::TouchPhase::Ended, x, y, 1);
+    }
 };
 
 TEST_F(HubScene, ABuildingOpensOnATapButNotAfterADragOfFortyNinePoints) {
@@ -90,14 +100,12 @@ TEST_F(HubScene, AFingerOnTheDoctorOpensItOnlyWithAHealthyEgg) {
     ASSERT_TRUE(doctor && doctor->picture->isVisible());
     for (const bool healthy : {false, true}) {
         SCOPED_TRACE(healthy);
-        hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
-        const auto [x, y] = middle(*doctor);
+        const auto [x, y] = centre(*hub, *doctor);
         ASSERT_EQ(hub->buildingAt(x, y), doctor);
         // The save's eggs out of the doctor's sight first: without a healthy egg it refuses.
         for (auto& [id, e] : app->manager->eggs)
             if (e) e->data.set("inLimbo", healthy ? Value() : Value(true));
-        finger(platform::display::TouchPhase::Began, x, y, 1);
-        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        tap(x, y);
         run(600);
         auto p = popup();
         ASSERT_TRUE(p);
@@ -124,10 +132,8 @@ TEST_F(HubScene, AFingerOnADoctorTabReachesTheTabNotTheHubBehindIt) {
     ASSERT_TRUE(hub->avatarBox) << "the avatar's box for a player with an online name";
     const auto* doctor = hub->building("btn_doctor");
     ASSERT_TRUE(doctor);
-    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
-    const auto [dx, dy] = middle(*doctor);
-    finger(platform::display::TouchPhase::Began, dx, dy, 1);
-    finger(platform::display::TouchPhase::Ended, dx, dy, 1);
+    const auto [dx, dy] = centre(*hub, *doctor);
+    tap(dx, dy);
     run(600);
     const auto p = popup();
     ASSERT_TRUE(p && p->id.toString() == "nrDoctor");
@@ -141,8 +147,7 @@ TEST_F(HubScene, AFingerOnADoctorTabReachesTheTabNotTheHubBehindIt) {
         const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
         const auto at = hub->avatarBox->parent()->contentToLocal(x, y);
         hub->avatarBox->setPosition(at.x, at.y);
-        finger(platform::display::TouchPhase::Began, x, y, 1);
-        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        tap(x, y);
         run(1500);
         EXPECT_EQ(popups::nrDoctor::currentTab(), tab) << "the tab took the finger";
         EXPECT_EQ(popup(), p) << "the doctor still open";
@@ -178,10 +183,8 @@ TEST_F(HubScene, EveryBuildingThatActsAnswersItsWholePictureAndDecorPassesTouche
         }
     const auto* board = hub->building("bulletinboard");
     ASSERT_TRUE(board);
-    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*board).first));
-    const auto [x, y] = middle(*board);
-    finger(platform::display::TouchPhase::Began, x, y, 1);
-    finger(platform::display::TouchPhase::Ended, x, y, 1);
+    const auto [x, y] = centre(*hub, *board);
+    tap(x, y);
     run(600);
     auto p = popup();
     ASSERT_TRUE(p) << "the board answers";
@@ -343,10 +346,8 @@ TEST_F(HubScene, ASignedUpPlayerWithNoWorldReadsThatNestaraIsClosedOnArrival) {
     EXPECT_EQ(hub->worldNoticeText->text(), closed) << "the failed probe keeps the words";
     const auto* doctor = hub->building("btn_doctor");
     ASSERT_TRUE(doctor);
-    hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*doctor).first));
-    const auto [x, y] = middle(*doctor);
-    finger(platform::display::TouchPhase::Began, x, y, 1);
-    finger(platform::display::TouchPhase::Ended, x, y, 1);
+    const auto [x, y] = centre(*hub, *doctor);
+    tap(x, y);
     run(600);
     auto p = popup();
     ASSERT_TRUE(p) << "the doctor answers its tap";
@@ -484,11 +485,9 @@ TEST_F(DevHub, TheProjectorAsksThenTheVideoPaysOneCharmIntoTheSave) {
         const auto* screen = hub->building(c.videos ? "btn_projectorscreen_enabled" : "btn_projectorscreen_disabled");
         ASSERT_TRUE(screen && screen->picture->isVisible());
         // Into view, then tapped as a finger does.
-        hub->moveIsland(hub->islandGroup->x() + (AS().content.centerX - middle(*screen).first));
-        const auto [x, y] = middle(*screen);
+        const auto [x, y] = centre(*hub, *screen);
         EXPECT_EQ(hub->buildingAt(x, y), screen);
-        finger(platform::display::TouchPhase::Began, x, y, 1);
-        finger(platform::display::TouchPhase::Ended, x, y, 1);
+        tap(x, y);
         run(300);
         EXPECT_EQ(popupTitle(), L(c.title));
         if (std::string(c.title) != "ADS_WATCH_BUTTON") {
